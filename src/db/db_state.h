@@ -1,0 +1,99 @@
+// DbState: the registry of open databases by name, the SQL commands that run
+// on them, and the set of names already upgraded in this run.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "db/pool.h"
+#include "db/upgrade.h"
+#include "lib/data_folder.h"
+#include "lib/events.h"
+
+namespace nivakha::db {
+
+enum class Access { Books, System, Preview };
+
+struct ResolvedName {
+  Access access;
+  std::filesystem::path file;
+};
+
+// The file behind a database name, or a CommandError ("not a database of this
+// app: <name>", "no backup is being looked into").
+ResolvedName resolve_name(const DataFolder& folder, const std::string& name);
+
+// The staged preview of a backup being looked into.
+inline constexpr const char* kPreviewFileName = "_restore-preview.db";
+
+struct ExecResult {
+  std::uint64_t rows_affected = 0;
+  std::int64_t last_insert_id = 0;
+};
+
+class DbState {
+ public:
+  struct Options {
+    const ScriptList* books = nullptr;   // defaults to the built-in lists
+    const ScriptList* system = nullptr;
+    PoolOptions pool;
+  };
+
+  DbState(DataFolder folder, EventSink& events);
+  DbState(DataFolder folder, EventSink& events, Options options);
+  DbState(const DbState&) = delete;
+  DbState& operator=(const DbState&) = delete;
+  ~DbState();
+
+  void open(const std::string& name);
+  void close(const std::string& name);
+  ExecResult execute(const std::string& name, const std::string& query, const nlohmann::json& values);
+  // The rows as a JSON array text.
+  std::string select(const std::string& name, const std::string& query, const nlohmann::json& values);
+
+  // Removes the entry whatever its open count and closes its pool, waiting
+  // for statements in flight. Used before files are replaced by a restore.
+  void forget(const std::string& name);
+
+  const DataFolder& folder() const { return folder_; }
+  // Number of uses of name, 0 when it is not open (for tests).
+  unsigned open_count(const std::string& name);
+
+ private:
+  struct Entry {
+    unsigned count = 0;
+    Access access = Access::Books;
+    std::shared_ptr<Pool> pool;
+  };
+
+  std::pair<std::shared_ptr<Pool>, Access> lookup(const std::string& name);
+  void upgrade(const std::string& name, const ResolvedName& resolved, bool created);
+  void reap_loop();
+
+  DataFolder folder_;
+  EventSink& events_;
+  Options options_;
+
+  std::mutex registry_mutex_;
+  std::map<std::string, Entry> registry_;
+
+  std::mutex upgraded_mutex_;
+  std::set<std::string> upgraded_;
+
+  std::mutex reaper_mutex_;
+  std::condition_variable reaper_cv_;
+  bool stopping_ = false;
+  std::thread reaper_;
+};
+
+}  // namespace nivakha::db

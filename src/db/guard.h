@@ -1,0 +1,39 @@
+// The statement guard of the SQL channel: what the client may send.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nivakha::db {
+
+struct Token {
+  enum class Kind { Word, Parameter, Punct };
+  Kind kind;
+  std::string text;  // words upper-cased (ASCII); parameters and punctuation as written
+};
+
+// Splits SQL text into words, parameters and punctuation, skipping
+// whitespace, quoted sections, bracketed names and comments.
+std::vector<Token> tokenize(std::string_view sql);
+
+// True when sql holds nothing but whitespace, comments and semicolons.
+bool is_blank_sql(std::string_view sql);
+
+// True for the program's own database file names, in any letter case:
+// vahro.db, system.db, vahro-dev.db, system-dev.db, org-<digits>.db,
+// org-<digits>-dev.db.
+bool is_own_database_name(std::string_view file_name);
+
+// Decides whether a client statement may run. data_folder is the resolved
+// data folder (VACUUM INTO may not write into it).
+bool statement_allowed(std::string_view sql, const nlohmann::json& values,
+                       const std::filesystem::path& data_folder);
+
+// The one refusal text for everything the channel refuses.
+inline constexpr const char* kRefusal = "not allowed";
+
+}  // namespace nivakha::db

@@ -1,0 +1,91 @@
+// nivakha-host: the command table without a window, for tests, benchmarks
+// and tools. Speaks JSON lines: each request line
+//   {"id": N, "cmd": "db_select", "args": {...}}
+// gets one reply line {"id": N, "ok": <result>} or {"id": N, "error": "<text>"};
+// events arrive as {"event": "<name>", "payload": <payload>}. Requests may
+// run at the same time and answer out of order. End of input waits for the
+// requests still running, then ends the process.
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "lib/dispatcher.h"
+#include "lib/errors.h"
+#include "lib/json_writer.h"
+
+namespace {
+
+std::mutex out_mutex;
+
+void write_line(const std::string& line) {
+  std::lock_guard lock(out_mutex);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+class StdoutEvents : public nivakha::EventSink {
+ public:
+  void emit(const std::string& event, const std::string& payload_json) override {
+    std::string line = "{\"event\":";
+    nivakha::append_json_string(line, event);
+    line += ",\"payload\":";
+    line += payload_json;
+    line += "}";
+    write_line(line);
+  }
+};
+
+class NoWindow : public nivakha::WindowServices {
+ public:
+  explicit NoWindow(nivakha::EventSink& events) : events_(events) {}
+  void print_window() override { throw nivakha::CommandError("no window"); }
+  void save_pdf(const std::filesystem::path&) override { throw nivakha::CommandError("no window"); }
+  void restart() override {
+    // Without a window there is nothing to start again: whoever drives the
+    // host hears of the restart and the process ends.
+    events_.emit("restart", "null");
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+
+ private:
+  nivakha::EventSink& events_;
+};
+
+}  // namespace
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  StdoutEvents events;
+  NoWindow window(events);
+  nivakha::Dispatcher dispatcher(nivakha::DataFolder::from_platform(), events, window);
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+    nlohmann::json id = nullptr;
+    if (request.is_object() && request.contains("id")) id = request["id"];
+    std::string id_text = id.dump();
+    auto reply = [id_text](bool ok, const std::string& text) {
+      std::string out = "{\"id\":" + id_text + (ok ? ",\"ok\":" : ",\"error\":");
+      if (ok) {
+        out += text;
+      } else {
+        nivakha::append_json_string(out, text);
+      }
+      out += "}";
+      write_line(out);
+    };
+    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+      reply(false, "a request is a JSON object with \"id\", \"cmd\" and \"args\"");
+      continue;
+    }
+    nlohmann::json args = request.contains("args") ? request["args"] : nlohmann::json::object();
+    dispatcher.invoke(request["cmd"].get<std::string>(), args, reply);
+  }
+  dispatcher.wait_idle();
+  return 0;
+}

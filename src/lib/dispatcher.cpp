@@ -1,0 +1,174 @@
+#include "lib/dispatcher.h"
+
+#include "lib/errors.h"
+#include "lib/json_writer.h"
+
+namespace nivakha {
+namespace {
+
+enum class ArgType {
+  String,          // a JSON string, required
+  Array,           // a JSON array, required
+  Boolean,         // true or false, required
+  StringOrNull,    // a string or null; absent counts as null
+};
+
+struct Arg {
+  const char* name;
+  ArgType type;
+};
+
+using Handler = std::function<std::string(const nlohmann::json& args)>;
+
+std::string json_string(std::string_view s) {
+  std::string out;
+  append_json_string(out, s);
+  return out;
+}
+
+void check_args(std::string_view command, const std::vector<Arg>& spec, const nlohmann::json& args) {
+  auto fail = [&](const std::string& what) {
+    throw CommandError("invalid arguments for command " + std::string(command) + ": " + what);
+  };
+  if (!args.is_object()) fail("the arguments must be a JSON object");
+  for (const Arg& arg : spec) {
+    auto it = args.find(arg.name);
+    bool present = it != args.end();
+    switch (arg.type) {
+      case ArgType::String:
+        if (!present) fail(std::string("missing ") + arg.name);
+        if (!it->is_string()) fail(std::string(arg.name) + " must be a string");
+        break;
+      case ArgType::Array:
+        if (!present) fail(std::string("missing ") + arg.name);
+        if (!it->is_array()) fail(std::string(arg.name) + " must be an array");
+        break;
+      case ArgType::Boolean:
+        if (!present) fail(std::string("missing ") + arg.name);
+        if (!it->is_boolean()) fail(std::string(arg.name) + " must be true or false");
+        break;
+      case ArgType::StringOrNull:
+        if (present && !it->is_null() && !it->is_string()) fail(std::string(arg.name) + " must be a string or null");
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+struct Dispatcher::Command {
+  std::string name;
+  bool async;  // runs on a worker thread
+  std::vector<Arg> args;
+  Handler handler;  // empty: reserved, arrives with its feature
+};
+
+Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& window, db::DbState::Options db_options)
+    : folder_(folder), events_(events), window_(window), db_(std::move(folder), events, db_options) {
+  auto file = [](const nlohmann::json& a) { return a.at("file").get<std::string>(); };
+  table_ = {
+      {"db_open", true, {{"file", ArgType::String}},
+       [this, file](const nlohmann::json& a) {
+         db_.open(file(a));
+         return std::string("null");
+       }},
+      {"db_close", true, {{"file", ArgType::String}},
+       [this, file](const nlohmann::json& a) {
+         db_.close(file(a));
+         return std::string("null");
+       }},
+      {"db_execute", true, {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
+       [this, file](const nlohmann::json& a) {
+         db::ExecResult r = db_.execute(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
+         std::string out = "{\"rowsAffected\":";
+         append_json_uint(out, r.rows_affected);
+         out += ",\"lastInsertId\":";
+         append_json_int(out, r.last_insert_id);
+         out += "}";
+         return out;
+       }},
+      {"db_select", true, {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
+       [this, file](const nlohmann::json& a) {
+         return db_.select(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
+       }},
+      {"database_file_name", false, {}, [](const nlohmann::json&) { return json_string("vahro.db"); }},
+      {"print_window", false, {},
+       [this](const nlohmann::json&) {
+         window_.print_window();
+         return std::string("null");
+       }},
+      {"save_pdf", true, {{"path", ArgType::String}}, {}},
+      {"backup_dir", false, {}, {}},
+      {"list_backups", false, {{"dir", ArgType::StringOrNull}}, {}},
+      {"backup_folder_bytes", false, {}, {}},
+      {"delete_auto_backup", false, {{"path", ArgType::String}}, {}},
+      {"stage_backup", false, {{"source", ArgType::String}}, {}},
+      {"staged_has_system", false, {}, {}},
+      {"discard_staged_backup", false, {}, {}},
+      {"restore_database", false,
+       {{"original", ArgType::String}, {"stamp", ArgType::String}, {"withSystem", ArgType::Boolean},
+        {"file", ArgType::StringOrNull}},
+       {}},
+      {"take_restore_marker", false, {}, {}},
+  };
+}
+
+Dispatcher::~Dispatcher() { workers_.wait_idle(); }
+
+std::vector<std::string> Dispatcher::command_names() {
+  return {"db_open",      "db_close",           "db_execute",         "db_select",
+          "database_file_name", "print_window", "save_pdf",           "backup_dir",
+          "list_backups", "backup_folder_bytes", "delete_auto_backup", "stage_backup",
+          "staged_has_system", "discard_staged_backup", "restore_database", "take_restore_marker"};
+}
+
+const Dispatcher::Command* Dispatcher::find(std::string_view name) const {
+  for (const Command& c : table_) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+void Dispatcher::invoke_text(const std::string& command, std::string_view args_json, const Reply& reply) {
+  nlohmann::json args = nlohmann::json::parse(args_json, nullptr, false);
+  if (args.is_discarded()) {
+    reply(false, "invalid arguments for command " + command + ": not valid JSON");
+    return;
+  }
+  invoke(command, args, reply);
+}
+
+void Dispatcher::invoke(const std::string& command, const nlohmann::json& args, const Reply& reply) {
+  const Command* c = find(command);
+  if (c == nullptr) {
+    reply(false, "unknown command: " + command);
+    return;
+  }
+  try {
+    check_args(command, c->args, args);
+    if (!c->handler) throw CommandError("command " + command + " is not available yet");
+  } catch (const CommandError& e) {
+    reply(false, e.what());
+    return;
+  }
+  auto run = [c, args, reply] {
+    std::string result;
+    try {
+      result = c->handler(args);
+    } catch (const CommandError& e) {
+      reply(false, e.what());
+      return;
+    } catch (const std::exception& e) {
+      reply(false, e.what());
+      return;
+    }
+    reply(true, result);
+  };
+  if (c->async) {
+    workers_.post(std::move(run));
+  } else {
+    run();
+  }
+}
+
+}  // namespace nivakha

@@ -1,0 +1,62 @@
+// The command table: the one place where a command name and its JSON
+// arguments become work. Both front doors (the window and nivakha-host) call
+// it; neither adds behaviour of its own.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/db_state.h"
+#include "lib/data_folder.h"
+#include "lib/events.h"
+#include "lib/window_services.h"
+#include "lib/worker_pool.h"
+
+namespace nivakha {
+
+// ok: text is the result as JSON text; otherwise text is the error text.
+using Reply = std::function<void(bool ok, const std::string& text)>;
+
+class Dispatcher {
+ public:
+  Dispatcher(DataFolder folder, EventSink& events, WindowServices& window,
+             db::DbState::Options db_options = {});
+  Dispatcher(const Dispatcher&) = delete;
+  Dispatcher& operator=(const Dispatcher&) = delete;
+  ~Dispatcher();
+
+  // Runs a command. Database commands and save_pdf run on worker threads and
+  // reply from there; every other command runs and replies before invoke
+  // returns. reply is called exactly once, unless the command ends the
+  // process (a restore).
+  void invoke(const std::string& command, const nlohmann::json& args, const Reply& reply);
+  // Same, with the arguments as JSON text (malformed text is an argument error).
+  void invoke_text(const std::string& command, std::string_view args_json, const Reply& reply);
+
+  // Blocks until no command is running on a worker.
+  void wait_idle() { workers_.wait_idle(); }
+
+  db::DbState& db() { return db_; }
+  const DataFolder& folder() const { return folder_; }
+
+  // Every command name of the table, implemented or reserved.
+  static std::vector<std::string> command_names();
+
+ private:
+  struct Command;
+  const Command* find(std::string_view name) const;
+
+  DataFolder folder_;
+  EventSink& events_;
+  WindowServices& window_;
+  db::DbState db_;
+  std::vector<Command> table_;
+  WorkerPool workers_;  // last: its destructor waits for running commands
+};
+
+}  // namespace nivakha
