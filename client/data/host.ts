@@ -51,6 +51,10 @@ async function sendNative(channel: NativeChannel, cmd: string, args: Args): Prom
 }
 
 async function sendForwarded(cmd: string, args: Args): Promise<unknown> {
+  // Events a command causes (db-upgrading) must not be missed: commands wait
+  // until the event stream is connected.
+  connectEvents();
+  await eventsOpen;
   let reply: unknown;
   try {
     const response = await fetch(INVOKE_PATH, {
@@ -79,6 +83,7 @@ export function invoke<T = Json>(command: string, args: Args = {}): Promise<T> {
 type Handler = (payload: unknown) => void;
 const handlers = new Map<string, Set<Handler>>();
 let eventsConnected = false;
+let eventsOpen: Promise<void> = Promise.resolve();
 
 function deliver(event: string, payload: unknown): void {
   for (const handler of [...(handlers.get(event) ?? [])]) {
@@ -96,6 +101,10 @@ function connectEvents(): void {
   hostWindow.__nivakhaEvent = deliver;
   if (!hostWindow.webkit?.messageHandlers?.nivakha && typeof EventSource !== 'undefined') {
     const source = new EventSource(EVENTS_PATH);
+    eventsOpen = new Promise((resolve) => {
+      source.addEventListener('open', () => resolve(), { once: true });
+      source.addEventListener('error', () => resolve(), { once: true });
+    });
     source.onmessage = (message: MessageEvent<string>) => {
       const { event, payload } = JSON.parse(message.data) as { event: string; payload: unknown };
       deliver(event, payload);

@@ -67,7 +67,8 @@ class Args {
   }
 
   FileDialog dialog(bool with_filters) const {
-    return {optional_string("title"), optional_string("defaultPath"), with_filters ? filters() : std::vector<FileFilter>{}};
+    return {optional_string("title"), optional_string("defaultPath"),
+            with_filters ? filters() : std::vector<FileFilter>{}};
   }
 
  private:
@@ -96,8 +97,7 @@ const std::map<std::string, Handler, std::less<>>& table() {
   static const std::map<std::string, Handler, std::less<>> commands = {
       {"shell_app_version", [](Shell&, const Args&, const Reply&) { return json_string(kAppVersion); }},
       {"shell_path_separator", [](Shell&, const Args&, const Reply&) { return json_string("/"); }},
-      {"shell_documents_folder",
-       [](Shell& s, const Args&, const Reply&) { return json_string(s.documents_folder()); }},
+      {"shell_documents_folder", [](Shell& s, const Args&, const Reply&) { return json_string(s.documents_folder()); }},
       {"shell_open_url",
        [](Shell& s, const Args& a, const Reply&) -> std::optional<std::string> {
          std::string url = a.string("url");

@@ -28,10 +28,9 @@ const char* content_type(std::string_view path) {
     const char* type;
   };
   static constexpr Type kTypes[] = {
-      {".html", "text/html"},     {".js", "text/javascript"}, {".mjs", "text/javascript"},
-      {".css", "text/css"},       {".json", "application/json"}, {".svg", "image/svg+xml"},
-      {".png", "image/png"},      {".jpg", "image/jpeg"},     {".ico", "image/x-icon"},
-      {".woff2", "font/woff2"},   {".woff", "font/woff"},     {".ttf", "font/ttf"},
+      {".html", "text/html"},        {".js", "text/javascript"}, {".mjs", "text/javascript"}, {".css", "text/css"},
+      {".json", "application/json"}, {".svg", "image/svg+xml"},  {".png", "image/png"},       {".jpg", "image/jpeg"},
+      {".ico", "image/x-icon"},      {".woff2", "font/woff2"},   {".woff", "font/woff"},      {".ttf", "font/ttf"},
   };
   for (const Type& t : kTypes) {
     if (path.ends_with(t.suffix)) return t.type;
@@ -45,6 +44,8 @@ void respond(WebKitURISchemeRequest* request, GBytes* body, guint status, const 
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, type);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // With headers of its own, the response takes its type from them too.
+  soup_message_headers_append(headers, "Content-Type", type);
   soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Cache-Control", "no-store");

@@ -45,7 +45,7 @@ void on_response(GtkNativeDialog* native, gint response, gpointer data) {
 }  // namespace
 
 void run_file_dialog(GtkWindow* parent, GtkFileChooserAction action, const FileDialog& dialog, PathReply reply) {
-  const char* title = !dialog.title.empty()                          ? dialog.title.c_str()
+  const char* title = !dialog.title.empty()                             ? dialog.title.c_str()
                       : action == GTK_FILE_CHOOSER_ACTION_SAVE          ? "Save"
                       : action == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER ? "Choose a folder"
                                                                         : "Open";

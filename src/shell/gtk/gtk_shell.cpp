@@ -186,10 +186,12 @@ void GtkShell::close_now() {
   if (close_allowed_) return;
   close_allowed_ = true;
   // Not from inside a message of the web view that is about to go.
-  g_idle_add_once([](gpointer self) {
-    auto* shell = static_cast<GtkShell*>(self);
-    if (shell->window_ != nullptr) gtk_window_close(shell->window());
-  }, this);
+  g_idle_add_once(
+      [](gpointer self) {
+        auto* shell = static_cast<GtkShell*>(self);
+        if (shell->window_ != nullptr) gtk_window_close(shell->window());
+      },
+      this);
 }
 
 void GtkShell::end() {
@@ -325,8 +327,8 @@ void GtkShell::build_window() {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannel, nullptr);
   g_signal_connect(content, (std::string("script-message-with-reply-received::") + kChannel).c_str(),
                    G_CALLBACK(on_message), this);
-  WebKitSettings* settings = webkit_settings_new_with_settings("print-backgrounds", TRUE,
-                                                               "javascript-can-access-clipboard", TRUE, nullptr);
+  WebKitSettings* settings =
+      webkit_settings_new_with_settings("print-backgrounds", TRUE, "javascript-can-access-clipboard", TRUE, nullptr);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                                        "settings", settings, "is-controlled-by-automation", automation_, nullptr));
   g_object_unref(context);
