@@ -102,10 +102,18 @@ describe('the window', () => {
     mkdirSync(artefactDir, { recursive: true });
     writeFileSync(path.join(artefactDir, 'window.png'), Buffer.from(await driver.screenshot(), 'base64'));
 
-    // The window cannot be made smaller than 1024 x 640.
+    // The window cannot be made smaller than 1024 x 640, and the page hears
+    // of the new size.
+    await driver.execute(`
+      window.__sizes = [];
+      window.nivakhaHost.listen('resized', (size) => window.__sizes.push(size));`);
     await driver.setWindowRect({ width: 800, height: 500 });
     const shrunk = await driver.windowRect();
     expect([shrunk.width, shrunk.height]).toEqual([1024, 640]);
+    const sizes = await driver.executeAsync<unknown[]>(`
+      const done = arguments[arguments.length - 1];
+      setTimeout(() => done(window.__sizes), 300);`);
+    expect(sizes.at(-1)).toEqual({ width: 1024, height: 640, maximised: false });
   });
 
   it('answers commands through the bridge, and rejects what it does not know', async () => {

@@ -4,6 +4,7 @@
 #include "shell/gtk/gtk_shell.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ constexpr guint kCloseAnswerSeconds = 5;
 // Close-time work (automatic backups of every organisation) may take this
 // long before the window closes anyway.
 constexpr guint kCloseWorkSeconds = 600;
+
+// How long a restarted instance may take to leave its event loop.
+constexpr guint kRestartGraceSeconds = 2;
 
 // The page's name for the channel: window.webkit.messageHandlers.nivakha.
 constexpr const char* kChannel = "nivakha";
@@ -222,6 +226,10 @@ void GtkShell::restart() {
   }
   // This instance answers nothing more and closes without asking the page.
   end();
+  // A dialog's own loop (the print dialog) would hold the event loop, and so
+  // this instance, until the user closed it; this timer runs only then.
+  g_timeout_add_seconds(
+      kRestartGraceSeconds, [](gpointer) -> gboolean { std::_Exit(0); }, nullptr);
 }
 
 gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
