@@ -27,10 +27,11 @@ export class Driver {
   /** Starts WebKitWebDriver, then a session on program (which inherits env). */
   static async start(program: string, env: NodeJS.ProcessEnv): Promise<Driver> {
     const port = await freePort();
-    const child = spawn('WebKitWebDriver', [`--port=${port}`], {
-      env,
-      stdio: ['ignore', 'ignore', 'inherit'],
-    });
+    // Its output (and the program's, which it passes on) goes through a pipe
+    // of ours, so that nothing left behind holds the test runner's own.
+    const child = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    child.stdout?.on('data', () => undefined);
+    child.stderr?.on('data', (chunk: Buffer) => process.stderr.write(chunk));
     const driver = new Driver(child, `http://127.0.0.1:${port}`);
     for (let i = 0; ; i++) {
       try {
@@ -123,5 +124,7 @@ export class Driver {
       if (this.process.exitCode !== null) resolve(undefined);
       else this.process.once('exit', resolve);
     });
+    this.process.stdout?.destroy();
+    this.process.stderr?.destroy();
   }
 }

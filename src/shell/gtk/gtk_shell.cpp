@@ -83,6 +83,8 @@ class GtkShell final : public Shell {
   void build_window();
   WebKitWebContext* make_context();
   void emit_resized();
+  // Closes the window after seconds unless the page answers first.
+  void close_after(guint seconds);
   void close_now();
   void end();
 
@@ -157,21 +159,18 @@ void GtkShell::request_close() {
   if (closing_ || window_ == nullptr) return;
   closing_ = true;
   emit("close-requested", "null");
-  close_timer_ = g_timeout_add_seconds(
-      kCloseAnswerSeconds,
-      [](gpointer self) -> gboolean {
-        static_cast<GtkShell*>(self)->close_timer_ = 0;
-        static_cast<GtkShell*>(self)->close_now();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  close_after(kCloseAnswerSeconds);
 }
 
 void GtkShell::hold_close() {
   if (!closing_ || close_timer_ == 0) return;
-  g_source_remove(close_timer_);
+  close_after(kCloseWorkSeconds);
+}
+
+void GtkShell::close_after(guint seconds) {
+  if (close_timer_ != 0) g_source_remove(close_timer_);
   close_timer_ = g_timeout_add_seconds(
-      kCloseWorkSeconds,
+      seconds,
       [](gpointer self) -> gboolean {
         static_cast<GtkShell*>(self)->close_timer_ = 0;
         static_cast<GtkShell*>(self)->close_now();
