@@ -47,8 +47,9 @@ void generate(const fs::path& file) {
       " account_code INTEGER NOT NULL, dr_paise INTEGER NOT NULL, cr_paise INTEGER NOT NULL);"
       "CREATE INDEX voucher_line_voucher ON voucher_line(voucher_id);");
   std::mt19937_64 rng(20261214);
-  const char* narrations[] = {"Donation received from devotee", "દાન રસીદ - મંદિર નિભાવ", "Electricity bill paid",
-                              "Bank charges", "Salary for March \"staff\"", "ચેક જમા"};
+  const char* narrations[] = {"Donation received from devotee", "દાન રસીદ - મંદિર નિભાવ",
+                              "Electricity bill paid",          "Bank charges",
+                              "Salary for March \"staff\"",     "ચેક જમા"};
   const char* types[] = {"receipt", "payment", "transfer"};
   nivakha::db::Tx tx(db);
   nivakha::db::Stmt v = db.prepare(
@@ -88,7 +89,7 @@ void generate(const fs::path& file) {
 
 struct Child {
   pid_t pid;
-  int in;   // -1 when the child reads nothing
+  int in;  // -1 when the child reads nothing
   int out;
 };
 

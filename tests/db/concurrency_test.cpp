@@ -18,8 +18,9 @@ using namespace std::chrono_literals;
 const db::ScriptList kScripts = {{1, "table", "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"}};
 
 // A read that takes a noticeable while.
-const char* kSlowCount = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1) "
-                         "SELECT count(*) AS c FROM n";
+const char* kSlowCount =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $1) "
+    "SELECT count(*) AS c FROM n";
 
 std::future<Outcome> call_async(Channel& ch, const std::string& command, const json& args) {
   auto promise = std::make_shared<std::promise<Outcome>>();
@@ -43,9 +44,9 @@ TEST(Concurrency, TenStatementsAtOnceOnOneFile) {
   for (int i = 0; i < 10; ++i) {
     replies.push_back(call_async(ch, "db_select",
                                  {{"file", "vahro.db"}, {"query", kSlowCount}, {"values", json::array({200000 + i})}}));
-    replies.push_back(call_async(ch, "db_execute", {{"file", "vahro.db"},
-                                                    {"query", "INSERT INTO t (v) VALUES ($1)"},
-                                                    {"values", json::array({i})}}));
+    replies.push_back(
+        call_async(ch, "db_execute",
+                   {{"file", "vahro.db"}, {"query", "INSERT INTO t (v) VALUES ($1)"}, {"values", json::array({i})}}));
   }
   for (int i = 0; i < 20; ++i) {
     Outcome o = replies[static_cast<std::size_t>(i)].get();
@@ -91,8 +92,8 @@ TEST(Concurrency, APoolWithNoFreeConnectionTimesOut) {
   pool.acquire_timeout = 200ms;
   Channel ch({&kScripts, &kScripts, pool});
   ch.open("vahro.db");
-  auto slow = call_async(ch, "db_select",
-                         {{"file", "vahro.db"}, {"query", kSlowCount}, {"values", json::array({20000000})}});
+  auto slow =
+      call_async(ch, "db_select", {{"file", "vahro.db"}, {"query", kSlowCount}, {"values", json::array({20000000})}});
   std::this_thread::sleep_for(50ms);
   Outcome waited = ch.call("db_select", {{"file", "vahro.db"}, {"query", "SELECT 1"}, {"values", json::array()}});
   EXPECT_EQ(waited.error, "pool timed out while waiting for an open connection");
@@ -103,8 +104,8 @@ TEST(Concurrency, APoolWithNoFreeConnectionTimesOut) {
 TEST(Concurrency, CloseWaitsForTheStatementStillRunning) {
   Channel ch({&kScripts, &kScripts, {}});
   ch.open("vahro.db");
-  auto slow = call_async(ch, "db_select",
-                         {{"file", "vahro.db"}, {"query", kSlowCount}, {"values", json::array({3000000})}});
+  auto slow =
+      call_async(ch, "db_select", {{"file", "vahro.db"}, {"query", kSlowCount}, {"values", json::array({3000000})}});
   std::this_thread::sleep_for(20ms);
   ch.close("vahro.db");
   Outcome o = slow.get();

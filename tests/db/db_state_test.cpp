@@ -91,8 +91,8 @@ TEST(DbState, StackedStatementsNeverRun) {
   Channel ch(options());
   ch.open("vahro.db");
   ch.execute("vahro.db", "INSERT INTO child (id) VALUES (1)");
-  Outcome o = ch.call("db_select",
-                      {{"file", "vahro.db"}, {"query", "SELECT 1; DELETE FROM child"}, {"values", json::array()}});
+  Outcome o =
+      ch.call("db_select", {{"file", "vahro.db"}, {"query", "SELECT 1; DELETE FROM child"}, {"values", json::array()}});
   EXPECT_EQ(o.error, db::kRefusal);
   EXPECT_EQ(ch.execute_error("vahro.db", "DELETE FROM child; SELECT 1"), db::kRefusal);
   EXPECT_EQ(ch.select("vahro.db", "SELECT count(*) AS n FROM child")[0]["n"], 1);
@@ -106,14 +106,16 @@ TEST(DbState, ThePreviewIsReadOnly) {
   ch.open("vahro.db");
   ch.execute("vahro.db", "INSERT INTO parent (id, name) VALUES (1, 'kept')");
   fs::create_directories(ch.data_folder() / "backups");
-  ch.execute("vahro.db", "VACUUM INTO $1", json::array({(ch.data_folder() / "backups" / db::kPreviewFileName).string()}));
+  ch.execute("vahro.db", "VACUUM INTO $1",
+             json::array({(ch.data_folder() / "backups" / db::kPreviewFileName).string()}));
 
   ch.open("staged");
   EXPECT_EQ(ch.select("staged", "SELECT name FROM parent")[0]["name"], "kept");
   EXPECT_EQ(ch.execute_error("staged", "UPDATE parent SET name = 'changed'"), db::kRefusal);
   EXPECT_EQ(ch.execute_error("staged", "SELECT 1"), db::kRefusal);
-  o = ch.call("db_select", {{"file", "staged"}, {"query", "UPDATE parent SET name = 'changed' RETURNING name"},
-                            {"values", json::array()}});
+  o = ch.call(
+      "db_select",
+      {{"file", "staged"}, {"query", "UPDATE parent SET name = 'changed' RETURNING name"}, {"values", json::array()}});
   EXPECT_EQ(o.error, "error returned from database: attempt to write a readonly database");
   EXPECT_EQ(ch.select("staged", "SELECT name FROM parent")[0]["name"], "kept");
 

@@ -66,8 +66,8 @@ TEST(Guard, WordsAndStatements) {
 }
 
 TEST(Guard, OwnDatabaseNames) {
-  for (const char* own : {"vahro.db", "SYSTEM.DB", "vahro-dev.db", "system-dev.db", "org-2.db", "org-002.db",
-                          "Org-1234-Dev.db"}) {
+  for (const char* own :
+       {"vahro.db", "SYSTEM.DB", "vahro-dev.db", "system-dev.db", "org-2.db", "org-002.db", "Org-1234-Dev.db"}) {
     EXPECT_TRUE(db::is_own_database_name(own)) << own;
   }
   for (const char* other : {"auto-001-x.db", "org-.db", "org-002.db.bak", "vahro.db-wal", "xvahro.db", "org-2a.db"}) {
@@ -98,8 +98,7 @@ TEST(Guard, VacuumIntoThroughTheChannel) {
       outside / "ORG-002.DB",
   };
   for (const fs::path& target : refused) {
-    EXPECT_EQ(ch.execute_error("system", "VACUUM INTO $1", json::array({target.string()})), db::kRefusal)
-        << target;
+    EXPECT_EQ(ch.execute_error("system", "VACUUM INTO $1", json::array({target.string()})), db::kRefusal) << target;
     EXPECT_FALSE(fs::exists(target)) << target;
   }
   EXPECT_EQ(ch.execute_error("system", "VACUUM INTO ?1", json::array({(outside / "c.db").string()})), db::kRefusal);

@@ -17,11 +17,13 @@ TEST(HostProcess, AnswersEveryRequestLineAndEndsCleanlyAtEndOfInput) {
   host.send(R"({"id": 1, "cmd": "db_open", "args": {"file": "system"}})");
   EXPECT_EQ(json::parse(host.read_line()), json::parse(R"({"id": 1, "ok": null})"));
 
-  host.send(R"({"id": 2, "cmd": "db_select", "args": {"file": "system", "query": "SELECT sqlite_version() AS v", "values": []}})");
+  host.send(
+      R"({"id": 2, "cmd": "db_select", "args": {"file": "system", "query": "SELECT sqlite_version() AS v", "values": []}})");
   host.send(R"({"id": "three", "cmd": "database_file_name", "args": {}})");
   host.send(R"({"id": 4, "cmd": "no_such_command", "args": {}})");
   host.send(R"(this is not json)");
-  host.send(R"({"id": 6, "cmd": "db_select", "args": {"file": "system", "query": "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000000) SELECT count(*) AS c FROM n", "values": []}})");
+  host.send(
+      R"({"id": 6, "cmd": "db_select", "args": {"file": "system", "query": "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000000) SELECT count(*) AS c FROM n", "values": []}})");
 
   std::map<std::string, json> replies;
   for (int i = 0; i < 4; ++i) {

@@ -27,8 +27,9 @@ db::ScriptList with_third(const std::string& sql) {
 }
 
 json ledger(Channel& ch, const std::string& file) {
-  return ch.select(file, "SELECT version, description, success, length(checksum) AS bytes, "
-                         "execution_time >= 0 AS timed FROM _upgrade_ledger ORDER BY version");
+  return ch.select(file,
+                   "SELECT version, description, success, length(checksum) AS bytes, "
+                   "execution_time >= 0 AS timed FROM _upgrade_ledger ORDER BY version");
 }
 
 TEST(Upgrade, ANewFileGetsEveryScriptWithoutAnnouncement) {
@@ -112,7 +113,8 @@ TEST(Upgrade, AFailingScriptRollsBackWholeAndIsTriedAgainNextOpen) {
   // Half-way through, a new rule refuses the data already there.
   const db::ScriptList failing = with_third(
       "CREATE TABLE c (x);\n"
-      "CREATE TRIGGER a_positive BEFORE UPDATE ON a WHEN NEW.v > 0 BEGIN SELECT RAISE(ABORT, 'v must not be positive'); END;\n"
+      "CREATE TRIGGER a_positive BEFORE UPDATE ON a WHEN NEW.v > 0 BEGIN SELECT RAISE(ABORT, 'v must not be "
+      "positive'); END;\n"
       "UPDATE a SET v = v + 1;\n");
   Channel ch(tmp.path(), {&failing, &failing, {}});
   Outcome o = ch.call("db_open", {{"file", "vahro.db"}});

@@ -47,7 +47,8 @@ TEST(Values, BindingFollowsColumnAffinity) {
   for (const BindCase& c : cases) {
     ch.execute("vahro.db", "DELETE FROM t");
     ch.execute("vahro.db", std::string("INSERT INTO t (") + c.column + ") VALUES ($1)", json::array({c.value}));
-    json rows = ch.select("vahro.db", std::string("SELECT ") + c.column + " AS v, typeof(" + c.column + ") AS ty FROM t");
+    json rows =
+        ch.select("vahro.db", std::string("SELECT ") + c.column + " AS v, typeof(" + c.column + ") AS ty FROM t");
     ASSERT_EQ(rows.size(), 1u) << c.name;
     EXPECT_EQ(rows[0]["v"], c.stored) << c.name;
     EXPECT_EQ(rows[0]["ty"], c.type) << c.name;
@@ -77,15 +78,16 @@ TEST(Values, RowsAreEncodedByStorageClassWithKeysInColumnOrder) {
   ASSERT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.text,
             "[{\"z\":3,\"a\":1.5,\"m\":\"x\",\"blob\":[0,255],\"nil\":null,\"inf\":null,\"ninf\":null,"
-            "\"bad\":\"a\xEF\xBF\xBD" "b\",\"esc\":\"q\\\"\\\\\\n\\u0001\",\"whole\":1.0}]");
+            "\"bad\":\"a\xEF\xBF\xBD"
+            "b\",\"esc\":\"q\\\"\\\\\\n\\u0001\",\"whole\":1.0}]");
 }
 
 TEST(Values, ColumnsWithoutAliasKeepSqliteNamesAndEmptyResultIsAnEmptyArray) {
   Channel ch(options());
   ch.open("vahro.db");
   ch.execute("vahro.db", "INSERT INTO t (i, s) VALUES ($1, $2)", json::array({1, "one"}));
-  Outcome o = ch.call("db_select",
-                      {{"file", "vahro.db"}, {"query", "SELECT s, i, i + 1 FROM t"}, {"values", json::array()}});
+  Outcome o =
+      ch.call("db_select", {{"file", "vahro.db"}, {"query", "SELECT s, i, i + 1 FROM t"}, {"values", json::array()}});
   EXPECT_EQ(o.text, "[{\"s\":\"one\",\"i\":1,\"i + 1\":2}]");
   o = ch.call("db_select", {{"file", "vahro.db"}, {"query", "SELECT * FROM t WHERE 0"}, {"values", json::array()}});
   EXPECT_EQ(o.text, "[]");

@@ -1,8 +1,8 @@
 // Test support: nivakha-host as a child process, spoken to in JSON lines.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <sys/types.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
