@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "db/migrations.h"
 #include "db/sqlite.h"
 #include "support/channel.h"
@@ -148,6 +150,20 @@ TEST(Upgrade, AFailedNewBooksFileIsDeletedButANewSystemFileIsKept) {
   EXPECT_FALSE(ch.call("db_open", {{"file", "system"}}).ok);
   EXPECT_TRUE(fs::exists(ch.data_folder() / "system.db"));
   EXPECT_TRUE(ch.events().take().empty());
+}
+
+TEST(Upgrade, AFileThatIsNotSqliteIsRefusedAndKept) {
+  TempFolder tmp;
+  const fs::path file = tmp.path() / "org-004.db";
+  std::ofstream(file) << "these are my notes, not a database\n";
+  const db::ScriptList list = first_scripts();
+  Channel ch(tmp.path(), {&list, &list, {}});
+  Outcome o = ch.call("db_open", {{"file", "org-004.db"}});
+  EXPECT_EQ(o.error, "while executing migrations: error returned from database: file is not a database");
+  std::ifstream in(file);
+  std::string first_line;
+  std::getline(in, first_line);
+  EXPECT_EQ(first_line, "these are my notes, not a database");
 }
 
 TEST(Upgrade, TheBuiltInListsAreInVersionOrderFromOne) {
