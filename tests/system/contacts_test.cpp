@@ -19,7 +19,8 @@ const std::string kChange =
     "UPDATE contact SET name = $1, role = $2, role_title = $3, phone1 = $4, phone2 = $5, email = $6, address = $7, "
     "note = $8, updated_at = $9 WHERE id = $10 AND organisation_file_id IS $11 AND deleted_at IS NULL";
 const std::string kSetActive =
-    "UPDATE contact SET active = $1, updated_at = $2 WHERE id = $3 AND organisation_file_id IS $4 AND deleted_at IS NULL";
+    "UPDATE contact SET active = $1, updated_at = $2 WHERE id = $3 AND organisation_file_id IS $4 AND deleted_at IS "
+    "NULL";
 const std::string kAssign =
     "UPDATE contact SET organisation_file_id = $1, updated_at = $2 WHERE id = $3 AND organisation_file_id IS NULL "
     "AND deleted_at IS NULL";
@@ -89,29 +90,103 @@ struct AuditCase {
 
 TEST(ContactAudit, EachChangeWritesItsEntryWithTheTrust) {
   const AuditCase cases[] = {
-      {"added to a trust", {}, kAdd, {3, "Kiran", "president", "", "", "", "", "", ""}, "create", "3", nullptr,
+      {"added to a trust",
+       {},
+       kAdd,
+       {3, "Kiran", "president", "", "", "", "", "", ""},
+       "create",
+       "3",
+       nullptr,
        Person{"Kiran", "president", "", "", 1, 3, "Trust C"}.text()},
-      {"added in no trust", {}, kAdd, {nullptr, "Kiran", "president", "", "", "", "", "", ""}, "create", "3", nullptr,
+      {"added in no trust",
+       {},
+       kAdd,
+       {nullptr, "Kiran", "president", "", "", "", "", "", ""},
+       "create",
+       "3",
+       nullptr,
        Person{"Kiran", "president", "", "", 1, nullptr, nullptr}.text()},
-      {"details changed", {}, kChange,
-       {"Ravi Shah", "treasurer", "", "98250 12345", "", "ravi@example.in", "", "", kLater, 1, 2}, "update", "1",
-       ravi().text(), with(ravi(), [](Person& p) { p.name = "Ravi Shah"; p.email = "ravi@example.in"; }).text()},
-      {"saved unchanged: only updated_at moves", {}, kChange,
-       {"Ravi", "treasurer", "", "98250 12345", "", "", "", "", kLater, 1, 2}, "", "", nullptr, nullptr},
-      {"changed through another organisation's screen", {}, kChange,
-       {"Ravi Shah", "treasurer", "", "", "", "", "", "", kLater, 1, 1}, "", "", nullptr, nullptr},
-      {"made inactive", {}, kSetActive, {0, kLater, 1, 2}, "deactivate", "1", ravi().text(),
+      {"details changed",
+       {},
+       kChange,
+       {"Ravi Shah", "treasurer", "", "98250 12345", "", "ravi@example.in", "", "", kLater, 1, 2},
+       "update",
+       "1",
+       ravi().text(),
+       with(ravi(),
+            [](Person& p) {
+              p.name = "Ravi Shah";
+              p.email = "ravi@example.in";
+            })
+           .text()},
+      {"saved unchanged: only updated_at moves",
+       {},
+       kChange,
+       {"Ravi", "treasurer", "", "98250 12345", "", "", "", "", kLater, 1, 2},
+       "",
+       "",
+       nullptr,
+       nullptr},
+      {"changed through another organisation's screen",
+       {},
+       kChange,
+       {"Ravi Shah", "treasurer", "", "", "", "", "", "", kLater, 1, 1},
+       "",
+       "",
+       nullptr,
+       nullptr},
+      {"made inactive",
+       {},
+       kSetActive,
+       {0, kLater, 1, 2},
+       "deactivate",
+       "1",
+       ravi().text(),
        with(ravi(), [](Person& p) { p.active = 0; }).text()},
-      {"made active", {"UPDATE contact SET active = 0 WHERE id = 1"}, kSetActive, {1, kLater, 1, 2}, "activate", "1",
-       with(ravi(), [](Person& p) { p.active = 0; }).text(), ravi().text()},
+      {"made active",
+       {"UPDATE contact SET active = 0 WHERE id = 1"},
+       kSetActive,
+       {1, kLater, 1, 2},
+       "activate",
+       "1",
+       with(ravi(), [](Person& p) { p.active = 0; }).text(),
+       ravi().text()},
       {"deleted", {}, kDelete, {kLater, 1, 2}, "delete", "1", ravi().text(), ravi().text()},
-      {"deleted while made inactive", {}, "UPDATE contact SET deleted_at = $1, active = 0 WHERE id = 1", {kLater},
-       "delete", "1", ravi().text(), with(ravi(), [](Person& p) { p.active = 0; }).text()},
-      {"put into a trust", {}, kAssign, {2, kLater, 2}, "assign", "2", meena().text(),
-       with(meena(), [](Person& p) { p.trust_id = 2; p.trust = "Trust B"; }).text()},
-      {"put into a trust while made inactive", {}, "UPDATE contact SET organisation_file_id = 3, active = 0 WHERE id = 2",
-       json::array(), "assign", "2", meena().text(),
-       with(meena(), [](Person& p) { p.trust_id = 3; p.trust = "Trust C"; p.active = 0; }).text()},
+      {"deleted while made inactive",
+       {},
+       "UPDATE contact SET deleted_at = $1, active = 0 WHERE id = 1",
+       {kLater},
+       "delete",
+       "1",
+       ravi().text(),
+       with(ravi(), [](Person& p) { p.active = 0; }).text()},
+      {"put into a trust",
+       {},
+       kAssign,
+       {2, kLater, 2},
+       "assign",
+       "2",
+       meena().text(),
+       with(meena(),
+            [](Person& p) {
+              p.trust_id = 2;
+              p.trust = "Trust B";
+            })
+           .text()},
+      {"put into a trust while made inactive",
+       {},
+       "UPDATE contact SET organisation_file_id = 3, active = 0 WHERE id = 2",
+       json::array(),
+       "assign",
+       "2",
+       meena().text(),
+       with(meena(),
+            [](Person& p) {
+              p.trust_id = 3;
+              p.trust = "Trust C";
+              p.active = 0;
+            })
+           .text()},
   };
   for (const AuditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,8 +197,12 @@ TEST(ContactAudit, EachChangeWritesItsEntryWithTheTrust) {
     ch.execute("system", c.statement, c.values);
     json expected = json::array();
     if (!c.action.empty()) {
-      expected.push_back({{"user_id", 1}, {"action", c.action}, {"entity", "contact"}, {"entity_id", c.entity_id},
-                          {"old_json", c.old_json}, {"new_json", c.new_json}});
+      expected.push_back({{"user_id", 1},
+                          {"action", c.action},
+                          {"entity", "contact"},
+                          {"entity_id", c.entity_id},
+                          {"old_json", c.old_json},
+                          {"new_json", c.new_json}});
     }
     EXPECT_EQ(audit_since(ch, mark), expected);
   }
@@ -196,7 +275,8 @@ TEST(ContactGuards, APersonIsPutIntoATrustOnceAndStaysThere) {
   EXPECT_EQ(ch.execute("system", kDelete, {kLater, 2, 2})["rowsAffected"], 1);
   EXPECT_EQ(ch.select("system", "SELECT organisation_file_id, deleted_at FROM contact WHERE id = 2"),
             json::parse(R"([{"organisation_file_id": 2, "deleted_at": "2025-06-01T11:30:00"}])"));
-  EXPECT_EQ(ch.execute("system", kSetActive, {0, kLater, 2, 2})["rowsAffected"], 0) << "the client's statements skip it";
+  EXPECT_EQ(ch.execute("system", kSetActive, {0, kLater, 2, 2})["rowsAffected"], 0)
+      << "the client's statements skip it";
   EXPECT_EQ(ch.execute_error("system", "UPDATE contact SET active = 0 WHERE id = 2"), kDbError + kKept);
 
   EXPECT_EQ(ch.select("system",

@@ -19,7 +19,8 @@ void populated(Channel& ch) {
   set_session(ch, 1);
   add_organisation(ch, "vahro.db", "Trust A");
   add_organisation(ch, "org-002.db", "Trust B");
-  ch.execute("system", "INSERT INTO user_access (user_id, organisation_file_id, role, active) VALUES (1, 1, 'admin', 1)");
+  ch.execute("system",
+             "INSERT INTO user_access (user_id, organisation_file_id, role, active) VALUES (1, 1, 'admin', 1)");
   ch.execute("system",
              "INSERT INTO user_access (user_id, organisation_file_id, role, active) VALUES (2, 1, 'manager', 1)");
   ch.execute("system", "INSERT INTO contact (organisation_file_id, name, role) VALUES (1, 'Ravi', 'treasurer')");

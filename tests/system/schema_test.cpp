@@ -105,7 +105,8 @@ TEST(SystemSchema, UpgradeOfAnExistingInstallGrantsTheFirstOrganisation) {
     add_user(old, "Bhavin", "bhavin", "manager");
     old.execute("system", "UPDATE user SET active = 0 WHERE login = 'bhavin'");
     // The lowest id is the first organisation, whatever order the rows came in.
-    old.execute("system", "INSERT INTO organisation_file (id, file, name, added_at) VALUES (5, 'org-002.db', 'B', 'x')");
+    old.execute("system",
+                "INSERT INTO organisation_file (id, file, name, added_at) VALUES (5, 'org-002.db', 'B', 'x')");
     old.execute("system", "INSERT INTO organisation_file (id, file, name, added_at) VALUES (3, 'vahro.db', 'A', 'x')");
     // A session left behind by the last run does not get the grants.
     set_session(old, 1);

@@ -17,11 +17,11 @@ using nlohmann::json;
 inline const std::string kDbError = "error returned from database: ";
 
 // Any text in the PIN hash form; the schema never reads it.
-inline const std::string kPinHash = "pbkdf2-sha256$600000$c2FsdHNhbHRzYWx0c2FsdA==$a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2U=";
+inline const std::string kPinHash =
+    "pbkdf2-sha256$600000$c2FsdHNhbHRzYWx0c2FsdA==$a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2V5a2U=";
 
 // Adds a user with the program's own statement and returns the new id.
-inline std::int64_t add_user(Channel& ch, const std::string& name, const std::string& login,
-                             const std::string& role) {
+inline std::int64_t add_user(Channel& ch, const std::string& name, const std::string& login, const std::string& role) {
   ch.execute("system",
              "INSERT INTO user (name, login, role, pin_hash, lang, created_at) VALUES ($1, $2, $3, $4, $5, $6)",
              {name, login, role, kPinHash, "en", "2025-04-01T10:00:00"});
@@ -65,7 +65,8 @@ inline std::string snapshot(Channel& ch) {
 
 // Both checks come back as one row "ok" and no rows when the file is sound.
 inline void expect_sound(Channel& ch) {
-  EXPECT_EQ(ch.select("system", "SELECT * FROM pragma_integrity_check()"), json::parse(R"([{"integrity_check":"ok"}])"));
+  EXPECT_EQ(ch.select("system", "SELECT * FROM pragma_integrity_check()"),
+            json::parse(R"([{"integrity_check":"ok"}])"));
   EXPECT_EQ(ch.select("system", "SELECT * FROM pragma_foreign_key_check()"), json::array());
 }
 

@@ -40,8 +40,8 @@ const std::string kSetActive = "UPDATE user SET active = $1 WHERE id = $2";
 const AuditCase kAuditCases[] = {
     {"language alone is not logged", "", "UPDATE user SET lang = $1 WHERE id = $2", R"(["gu", 2])", "", "", ""},
     {"login alone is not logged", "", "UPDATE user SET login = $1 WHERE id = $2", R"(["bhavin.p", 2])", "", "", ""},
-    {"the same PIN hash and flag again", "UPDATE user SET pin_hash = 'same' WHERE id = 2", kSetPin,
-     R"(["same", 0, 2])", "", "", ""},
+    {"the same PIN hash and flag again", "UPDATE user SET pin_hash = 'same' WHERE id = 2", kSetPin, R"(["same", 0, 2])",
+     "", "", ""},
     {"temporary PIN set by an admin", "", kSetPin, R"(["pbkdf2-sha256$1$a$b", 1, 2])", "pin_reset", bhavin(1, 0),
      bhavin(1, 1)},
     {"own PIN change after a temporary one", "UPDATE user SET must_change_pin = 1 WHERE id = 2", kSetPin,
@@ -58,8 +58,8 @@ const AuditCase kAuditCases[] = {
      user_json("Bhavin Patel", "manager", 1, 0)},
     {"new role", "", "UPDATE user SET role = 'dataEntry' WHERE id = 2", "[]", "update", bhavin(1, 0),
      user_json("Bhavin", "dataEntry", 1, 0)},
-    {"without a signed-in user the entry names nobody", "DELETE FROM setting WHERE key = 'session.user_id'",
-     kSetActive, "[0, 2]", "deactivate", bhavin(1, 0), bhavin(0, 0), nullptr},
+    {"without a signed-in user the entry names nobody", "DELETE FROM setting WHERE key = 'session.user_id'", kSetActive,
+     "[0, 2]", "deactivate", bhavin(1, 0), bhavin(0, 0), nullptr},
 };
 
 TEST(UserAudit, EachChangeWritesItsEntry) {
@@ -72,8 +72,12 @@ TEST(UserAudit, EachChangeWritesItsEntry) {
     ch.execute("system", c.statement, json::parse(c.values));
     json expected = json::array();
     if (!c.action.empty()) {
-      expected.push_back({{"user_id", c.user_id}, {"action", c.action}, {"entity", "user"}, {"entity_id", "2"},
-                          {"old_json", c.old_json}, {"new_json", c.new_json}});
+      expected.push_back({{"user_id", c.user_id},
+                          {"action", c.action},
+                          {"entity", "user"},
+                          {"entity_id", "2"},
+                          {"old_json", c.old_json},
+                          {"new_json", c.new_json}});
     }
     EXPECT_EQ(audit_since(ch, mark), expected);
   }
@@ -101,8 +105,8 @@ const char* const kLastAdmin = "at least one active admin is needed";
 const GuardCase kLastAdminCases[] = {
     {"the only admin made inactive", "", "UPDATE user SET active = 0 WHERE id = 1", kLastAdmin},
     {"the only admin made a manager", "", "UPDATE user SET role = 'manager' WHERE id = 1", kLastAdmin},
-    {"an inactive admin does not count",
-     "UPDATE user SET role = 'admin', active = 0 WHERE id = 2", "UPDATE user SET active = 0 WHERE id = 1", kLastAdmin},
+    {"an inactive admin does not count", "UPDATE user SET role = 'admin', active = 0 WHERE id = 2",
+     "UPDATE user SET active = 0 WHERE id = 1", kLastAdmin},
     {"both of two admins in one statement", "UPDATE user SET role = 'admin' WHERE id = 2",
      "UPDATE user SET active = 0 WHERE role = 'admin'", kLastAdmin},
     {"one of two admins made inactive", "UPDATE user SET role = 'admin' WHERE id = 2",
