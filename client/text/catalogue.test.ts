@@ -78,9 +78,19 @@ describe('fill', () => {
     ['a missing second parameter stays as written', 'Showing {from}–{to}', { from: 1 }, 'Showing 1–{to}'],
     ['numbers become text', '{n} of {total} rows match', { n: 0, total: 42 }, '0 of 42 rows match'],
     ['a placeholder used twice is filled twice', '{year}: {year}', { year: '2025-26' }, '2025-26: 2025-26'],
-    ['a value that looks like a placeholder is not filled again', '{name}', { name: '{org}', org: 'x' }, '{org}'],
+    [
+      'a value that looks like a placeholder is not filled again',
+      '{name}',
+      { name: '{org}', org: 'x' },
+      '{org}',
+    ],
     ['dollar patterns in values are kept literally', 'Paid {amount}', { amount: '$& $1' }, 'Paid $& $1'],
-    ['names of the object prototype are not parameters', '{constructor} {toString}', {}, '{constructor} {toString}'],
+    [
+      'names of the object prototype are not parameters',
+      '{constructor} {toString}',
+      {},
+      '{constructor} {toString}',
+    ],
     ['text without placeholders is unchanged', 'Nothing changed.', { n: 1 }, 'Nothing changed.'],
   ])('%s', (_case, source, params, expected) => {
     expect(fill(source, params)).toBe(expected);
