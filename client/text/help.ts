@@ -2,7 +2,7 @@
 // help + stem + Title / Body / Example / Who, and for a section help + stem + Section id + Title / Body.
 import { isTextKey, type TextKey } from './catalogue';
 
-interface TopicSpec {
+interface TopicRow {
   readonly stem: string;
   readonly example: boolean;
   readonly who: boolean;
@@ -13,7 +13,7 @@ function topic(
   stem: string,
   has: { example?: boolean; who?: boolean } = {},
   sections: string[] = [],
-): TopicSpec {
+): TopicRow {
   return { stem, example: has.example ?? false, who: has.who ?? false, sections };
 }
 
@@ -70,7 +70,7 @@ export const helpTopics = {
   contacts: topic('Contacts', { who: true }),
   users: topic('Users'),
   recoveryCard: topic('RecoveryCard', { who: true }),
-} as const satisfies Record<string, TopicSpec>;
+} as const satisfies Record<string, TopicRow>;
 
 export type HelpTopic = keyof typeof helpTopics;
 
@@ -117,14 +117,14 @@ function capitalised(id: string): string {
 
 /** The catalogue keys of a topic's texts, sections in table order. */
 export function helpKeys(topicId: HelpTopic): HelpKeys {
-  const spec: TopicSpec = helpTopics[topicId];
-  const stem = `help${spec.stem}`;
+  const row: TopicRow = helpTopics[topicId];
+  const stem = `help${row.stem}`;
   return {
     title: key(`${stem}Title`),
     body: key(`${stem}Body`),
-    ...(spec.example ? { example: key(`${stem}Example`) } : {}),
-    ...(spec.who ? { who: key(`${stem}Who`) } : {}),
-    sections: spec.sections.map((id) => ({
+    ...(row.example ? { example: key(`${stem}Example`) } : {}),
+    ...(row.who ? { who: key(`${stem}Who`) } : {}),
+    sections: row.sections.map((id) => ({
       id,
       title: key(`${stem}${capitalised(id)}Title`),
       body: key(`${stem}${capitalised(id)}Body`),
