@@ -23,6 +23,21 @@ export const ACCOUNT_GROUPS = [
 
 export type AccountGroup = (typeof ACCOUNT_GROUPS)[number];
 
+/** Income, the liabilities and the general fund are credit-side; expense and the assets debit-side. */
+export function normalSideOf(group: AccountGroup): Side {
+  switch (group) {
+    case 'income':
+    case 'capital':
+    case 'funds':
+    case 'loans':
+    case 'creditors':
+    case 'depositsReceived':
+      return 'CR';
+    default:
+      return 'DR';
+  }
+}
+
 /** The cash-in-hand account; the only account of group cash. */
 export const CASH_CODE = 1999;
 /** The general fund that receives each year's surplus or deficit. */
