@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import {
   addMonths,
+  dateHintExample,
   displayDate,
+  displayTimestamp,
   isValidIsoDate,
   localTimestamp,
   parseDateInYear,
@@ -62,6 +64,8 @@ describe('parseFullDate', () => {
 describe('date texts', () => {
   it('swaps the parts for display', () => {
     expect(displayDate('2025-04-03')).toBe('03-04-2025');
+    expect(displayTimestamp('2025-04-03T14:05:09')).toBe('03-04-2025 14:05');
+    expect(dateHintExample(yearFromLabel('2025-26'))).toBe('03-04-2025');
   });
 
   it.each([

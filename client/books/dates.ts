@@ -67,6 +67,11 @@ export function parseDateInYear(typed: string, year: FinancialYear): string | nu
   return validDate(calendarYear, month, day);
 }
 
+/** The example in the date hint: 3 April of the year's start year (03-04-2025 in 2025-26). */
+export function dateHintExample(year: FinancialYear): string {
+  return displayDate(`${year.start.slice(0, 4)}-04-03`);
+}
+
 const FULL_PATTERN = /^(\d{1,2})[-/.](\d{1,2})[-/.](\d{4})$/;
 
 /** Reads day, month and a four-digit year, where no financial year applies. */
