@@ -114,12 +114,12 @@ export function AccountPicker({
   const typed = text.trim();
   const offered = offeredAccounts(accounts, { excludeCash, includeInactive });
   const listOnFocus = list && !listOnDemand;
-  const rows =
-    typed === ''
-      ? list
+  const rows: readonly Account[] =
+    typed !== ''
+      ? searchAccounts(offered, typed, listOnFocus ? Infinity : SEARCH_LIMIT)
+      : list
         ? offered
-        : []
-      : searchAccounts(offered, typed, listOnFocus ? Infinity : SEARCH_LIMIT);
+        : [];
   const shown = hasFocus && (typed !== '' || (list && open));
   const showCashNote = shown && cashNote !== undefined && looksLikeCash(text, accounts);
   const active = Math.min(highlight, rows.length - 1);
