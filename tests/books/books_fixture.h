@@ -83,12 +83,18 @@ class Books {
     return r.empty() ? -1 : r[0].begin()->get<long long>();
   }
   long long audit_count() { return count("SELECT count(*) AS n FROM audit_log"); }
-  // The audit entries written after `after_id`, oldest first.
+  // The audit entries written after `after_id`, oldest first, without their
+  // id and time, with old_json and new_json parsed.
   json audit_since(long long after_id) {
-    return rows(
-        "SELECT id, user_id, action, entity, entity_id, json(old_json) AS old_json, json(new_json) AS new_json "
-        "FROM audit_log WHERE id > $1 ORDER BY id",
+    json r = rows(
+        "SELECT user_id, action, entity, entity_id, old_json, new_json FROM audit_log WHERE id > $1 ORDER BY id",
         {after_id});
+    for (json& row : r) {
+      for (const char* key : {"old_json", "new_json"}) {
+        if (row[key].is_string()) row[key] = json::parse(row[key].get<std::string>());
+      }
+    }
+    return r;
   }
   long long last_audit_id() { return count("SELECT coalesce(max(id), 0) AS n FROM audit_log"); }
 
