@@ -5,9 +5,7 @@
 -- each gets one regroup entry in the audit log.
 
 ALTER TABLE account ADD COLUMN acc_group TEXT
-    CHECK (acc_group IS NULL OR acc_group IN ('income', 'expense', 'capital', 'funds', 'loans', 'creditors',
-                                              'depositsReceived', 'fixedAssets', 'investments', 'depositsPaid',
-                                              'debtors', 'bank', 'cash', 'liquid'));
+    CHECK (acc_group IS NULL OR acc_group IN ('income', 'expense', 'capital', 'funds', 'loans', 'creditors', 'depositsReceived', 'fixedAssets', 'investments', 'depositsPaid', 'debtors', 'bank', 'cash', 'liquid'));
 
 DROP TRIGGER account_audit_insert;
 DROP TRIGGER account_audit_update;

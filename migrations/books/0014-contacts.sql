@@ -5,9 +5,7 @@
 CREATE TABLE contact (
     id INTEGER PRIMARY KEY,
     name TEXT NOT NULL CHECK (length(trim(name)) BETWEEN 1 AND 80),
-    role TEXT NOT NULL DEFAULT 'other'
-        CHECK (role IN ('president', 'vicePresident', 'secretary', 'jointSecretary', 'treasurer', 'trustee',
-                        'member', 'accountant', 'staff', 'other')),
+    role TEXT NOT NULL DEFAULT 'other' CHECK (role IN ('president', 'vicePresident', 'secretary', 'jointSecretary', 'treasurer', 'trustee', 'member', 'accountant', 'staff', 'other')),
     role_title TEXT NOT NULL DEFAULT '' CHECK (length(role_title) <= 40),
     phone1 TEXT NOT NULL DEFAULT '' CHECK (length(phone1) <= 30),
     phone2 TEXT NOT NULL DEFAULT '' CHECK (length(phone2) <= 30),

@@ -33,6 +33,7 @@ TEST(AccountEntry, RefusalsLeaveNothingBehind) {
       {"new account with a taken code", {}, save({301, "Bank", "bank", "DR", 1}), "account code already exists"},
       {"update of a missing code", {}, save({302, "Bank", "bank", "DR", 0}), "account not found"},
       {"no group", {}, save({202, "Rent", nullptr, "DR", 1}), "account group missing"},
+      {"unknown group", {}, save({202, "Rent", "misc", "DR", 1}), "NOT NULL constraint failed: account.grp"},
       {"new account with an opening of 150.5", {}, save({202, "Rent", "expense", "DR", 1, 1, 150.5}),
        "CHECK constraint failed: typeof(amount_paise) = 'integer'"},
       {"new account with an opening in a missing year", {}, save({202, "Rent", "expense", "DR", 1, 9, 0}),
