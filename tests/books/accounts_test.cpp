@@ -21,8 +21,8 @@ struct Account {
 };
 
 Step save(const Account& a) {
-  return {kAccountEntry, {a.code, a.name, a.name, a.narration, a.narration, a.group, a.side, a.is_new, a.year,
-                          a.opening}};
+  return {kAccountEntry,
+          {a.code, a.name, a.name, a.narration, a.narration, a.group, a.side, a.is_new, a.year, a.opening}};
 }
 
 const Step kRemove202{"INSERT INTO account_removal (code) VALUES (202)"};
@@ -34,11 +34,18 @@ TEST(AccountEntry, RefusalsLeaveNothingBehind) {
       {"update of a missing code", {}, save({302, "Bank", "bank", "DR", 0}), "account not found"},
       {"no group", {}, save({202, "Rent", nullptr, "DR", 1}), "account group missing"},
       {"unknown group", {}, save({202, "Rent", "misc", "DR", 1}), "NOT NULL constraint failed: account.grp"},
-      {"new account with an opening of 150.5", {}, save({202, "Rent", "expense", "DR", 1, 1, 150.5}),
+      {"new account with an opening of 150.5",
+       {},
+       save({202, "Rent", "expense", "DR", 1, 1, 150.5}),
        "CHECK constraint failed: typeof(amount_paise) = 'integer'"},
-      {"new account with an opening in a missing year", {}, save({202, "Rent", "expense", "DR", 1, 9, 0}),
+      {"new account with an opening in a missing year",
+       {},
+       save({202, "Rent", "expense", "DR", 1, 9, 0}),
        "FOREIGN KEY constraint failed"},
-      {"new account", {}, save({202.0, "Rent", "expense", "DR", 1, 1.0, "1500"}), "",
+      {"new account",
+       {},
+       save({202.0, "Rent", "expense", "DR", 1, 1.0, "1500"}),
+       "",
        "SELECT a.code, a.grp, a.placement, a.acc_group, a.active, o.year_id, o.amount_paise, "
        "typeof(o.amount_paise) AS t FROM account a JOIN opening_balance o ON o.account_code = a.code "
        "WHERE a.code = 202",
@@ -134,29 +141,41 @@ TEST(AccountAudit, OnlyRealChangesAreLogged) {
 }
 
 TEST(AccountRemoval, OnlyAnUnusedAccountGoes) {
-  const Step kUse202 =
-      entry(json::array({voucher_json(1, 1, "payment", "cash", two_lines(202, 1999, 500))}));
-  const Step kVoid1{"UPDATE voucher SET void = 1, void_reason = 'wrong account', voided_by = 1, voided_at = "
-                    "'2024-06-02T10:00:00' WHERE id = 1"};
+  const Step kUse202 = entry(json::array({voucher_json(1, 1, "payment", "cash", two_lines(202, 1999, 500))}));
+  const Step kVoid1{
+      "UPDATE voucher SET void = 1, void_reason = 'wrong account', voided_by = 1, voided_at = "
+      "'2024-06-02T10:00:00' WHERE id = 1"};
   run_cases({
       {"missing code", {}, kRemove202, "account not found"},
-      {"general fund", {}, {"INSERT INTO account_removal (code) VALUES ($1)", {505}},
+      {"general fund",
+       {},
+       {"INSERT INTO account_removal (code) VALUES ($1)", {505}},
        "a system account cannot be deleted"},
       {"cash by a plain delete", {}, {"DELETE FROM account WHERE code = 1999"}, "a system account cannot be deleted"},
-      {"general fund by a plain delete", {}, {"DELETE FROM account WHERE code = 505"},
+      {"general fund by a plain delete",
+       {},
+       {"DELETE FROM account WHERE code = 505"},
        "a system account cannot be deleted"},
-      {"used by a cancelled voucher", {kNew202, kUse202, kVoid1}, kRemove202,
+      {"used by a cancelled voucher",
+       {kNew202, kUse202, kVoid1},
+       kRemove202,
        "an account with entries is deactivated, not deleted"},
-      {"used, by a plain delete", {kNew202, kUse202}, {"DELETE FROM account WHERE code = 202"},
+      {"used, by a plain delete",
+       {kNew202, kUse202},
+       {"DELETE FROM account WHERE code = 202"},
        "an account with entries is deactivated, not deleted"},
       {"used, by replacing it",
        {kNew202, kUse202},
        {"REPLACE INTO account (code, name_gu, name_en, grp, normal_side) VALUES (202, 'x', 'x', 'expense', 'DR')"},
        "an account with entries is deactivated, not deleted"},
-      {"with an opening", {save({202, "Rent", "expense", "DR", 1, 1, 100})}, kRemove202,
+      {"with an opening",
+       {save({202, "Rent", "expense", "DR", 1, 1, 100})},
+       kRemove202,
        "an account with an opening balance cannot be deleted"},
-      {"with an opening, by a plain delete", {save({202, "Rent", "expense", "DR", 1, 1, -100})},
-       {"DELETE FROM account WHERE code = 202"}, "an account with an opening balance cannot be deleted"},
+      {"with an opening, by a plain delete",
+       {save({202, "Rent", "expense", "DR", 1, 1, -100})},
+       {"DELETE FROM account WHERE code = 202"},
+       "an account with an opening balance cannot be deleted"},
   });
 }
 

@@ -51,9 +51,8 @@ inline const std::string kVoucherEntry =
 // One element of the voucher_entry array.
 inline json voucher_json(int year, int no, const std::string& type, const json& mode, const json& lines,
                          const std::string& date = "2024-06-01") {
-  return {{"year_id", year},     {"voucher_no", no},  {"date", date},
-          {"type", type},        {"mode", mode},      {"narration", "test"},
-          {"created_by", 1},     {"created_at", "2024-06-01T10:00:00"},
+  return {{"year_id", year},       {"voucher_no", no},        {"date", date},    {"type", type},
+          {"mode", mode},          {"narration", "test"},     {"created_by", 1}, {"created_at", "2024-06-01T10:00:00"},
           {"source_ref", nullptr}, {"import_flags", nullptr}, {"lines", lines}};
 }
 
@@ -86,9 +85,9 @@ class Books {
   // The audit entries written after `after_id`, oldest first, without their
   // id and time, with old_json and new_json parsed.
   json audit_since(long long after_id) {
-    json r = rows(
-        "SELECT user_id, action, entity, entity_id, old_json, new_json FROM audit_log WHERE id > $1 ORDER BY id",
-        {after_id});
+    json r =
+        rows("SELECT user_id, action, entity, entity_id, old_json, new_json FROM audit_log WHERE id > $1 ORDER BY id",
+             {after_id});
     for (json& row : r) {
       for (const char* key : {"old_json", "new_json"}) {
         if (row[key].is_string()) row[key] = json::parse(row[key].get<std::string>());
@@ -101,17 +100,18 @@ class Books {
   // A two-line voucher through voucher_entry.
   void voucher(int no, const std::string& type, const json& mode, int debit_account, int credit_account,
                long long amount, const std::string& date = "2024-06-01", int year = 1) {
-    Step s = entry(json::array({voucher_json(year, no, type, mode, two_lines(debit_account, credit_account, amount),
-                                             date)}));
+    Step s = entry(
+        json::array({voucher_json(year, no, type, mode, two_lines(debit_account, credit_account, amount), date)}));
     exec(s.sql, s.values);
   }
 
   // Closes a year through year_close with the given next-year openings.
   std::string close_year(int year_id, const std::string& next_label, const std::string& next_start,
                          const std::string& next_end, const json& openings) {
-    return error("INSERT INTO year_close (year_id, next_label, next_start, next_end, openings_json, user_id, at) "
-                 "VALUES ($1, $2, $3, $4, $5, 1, '2025-04-02T09:00:00')",
-                 {year_id, next_label, next_start, next_end, openings.dump()});
+    return error(
+        "INSERT INTO year_close (year_id, next_label, next_start, next_end, openings_json, user_id, at) "
+        "VALUES ($1, $2, $3, $4, $5, 1, '2025-04-02T09:00:00')",
+        {year_id, next_label, next_start, next_end, openings.dump()});
   }
 
   // Expects the file to pass SQLite's integrity and foreign-key checks.
@@ -130,18 +130,25 @@ class Books {
         "INSERT INTO user_mirror (id, name, login, role, active, lang) SELECT json_extract(value, '$.id'), "
         "json_extract(value, '$.name'), json_extract(value, '$.login'), json_extract(value, '$.role'), "
         "json_extract(value, '$.active'), json_extract(value, '$.lang') FROM json_each($1)",
-        {json::array({{{"id", 1}, {"name", "Asha"}, {"login", "asha"}, {"role", "admin"}, {"active", 1}, {"lang", "en"}},
-                      {{"id", 2}, {"name", "Bhavin"}, {"login", "bhavin"}, {"role", "manager"}, {"active", 1},
-                       {"lang", "gu"}}})
+        {json::array(
+             {{{"id", 1}, {"name", "Asha"}, {"login", "asha"}, {"role", "admin"}, {"active", 1}, {"lang", "en"}},
+              {{"id", 2}, {"name", "Bhavin"}, {"login", "bhavin"}, {"role", "manager"}, {"active", 1}, {"lang", "gu"}}})
              .dump()});
     exec("INSERT INTO setting (key, value) VALUES ('session.user_id', '1')");
     exec("INSERT INTO financial_year (label, start_date, end_date) VALUES ('2024-25', '2024-04-01', '2025-03-31')");
     json chart = json::array();
     auto add = [&](int code, const char* name, const char* group, const char* grp, const json& placement,
                    const char* side) {
-      chart.push_back({{"code", code}, {"name_gu", name}, {"name_en", name}, {"narration_gu", ""},
-                       {"narration_en", ""}, {"acc_group", group}, {"grp", grp}, {"placement", placement},
-                       {"normal_side", side}, {"active", 1}});
+      chart.push_back({{"code", code},
+                       {"name_gu", name},
+                       {"name_en", name},
+                       {"narration_gu", ""},
+                       {"narration_en", ""},
+                       {"acc_group", group},
+                       {"grp", grp},
+                       {"placement", placement},
+                       {"normal_side", side},
+                       {"active", 1}});
     };
     add(101, "Donations", "income", "income", nullptr, "CR");
     add(201, "Salaries", "expense", "expense", nullptr, "DR");

@@ -5,14 +5,17 @@
 namespace nivakha::test {
 namespace {
 
-const Step kYear2{"INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')"};
-const Step kCloseYear1{"UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
-                       "WHERE id = 1"};
+const Step kYear2{
+    "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')"};
+const Step kCloseYear1{
+    "UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
+    "WHERE id = 1"};
 const Step kReceipt1 = entry(json::array({voucher_json(1, 1, "receipt", "cash", two_lines(1999, 101, 15000))}));
 const Step kReceipt2InYear2 =
     entry(json::array({voucher_json(2, 1, "receipt", "cash", two_lines(1999, 101, 2500), "2025-05-01")}));
-const Step kVoidVoucher1{"UPDATE voucher SET void = 1, void_reason = 'entered twice', voided_by = 1, "
-                         "voided_at = '2024-07-01T10:00:00' WHERE id = 1"};
+const Step kVoidVoucher1{
+    "UPDATE voucher SET void = 1, void_reason = 'entered twice', voided_by = 1, "
+    "voided_at = '2024-07-01T10:00:00' WHERE id = 1"};
 
 const std::string kOpening301 =
     "SELECT amount_paise AS v, typeof(amount_paise) AS t FROM opening_balance WHERE year_id = 1 AND account_code = 301";
@@ -29,26 +32,22 @@ TEST(AmountRules, OnlyWholePaiseAreStoredAndAlwaysAsIntegers) {
       {"opening 150.5", {}, {kSetOpening301, {150.5}}, "CHECK constraint failed: typeof(amount_paise) = 'integer'"},
       {"opening abc", {}, {kSetOpening301, {"abc"}}, "CHECK constraint failed: typeof(amount_paise) = 'integer'"},
       {"opening 150.0", {}, {kSetOpening301, {150.0}}, "", kOpening301, json::parse(R"([{"v":150,"t":"integer"}])")},
-      {"opening text 150", {}, {kSetOpening301, {"150"}}, "", kOpening301,
-       json::parse(R"([{"v":150,"t":"integer"}])")},
-      {"opening negative", {}, {kSetOpening301, {-150}}, "", kOpening301,
-       json::parse(R"([{"v":-150,"t":"integer"}])")},
+      {"opening text 150", {}, {kSetOpening301, {"150"}}, "", kOpening301, json::parse(R"([{"v":150,"t":"integer"}])")},
+      {"opening negative", {}, {kSetOpening301, {-150}}, "", kOpening301, json::parse(R"([{"v":-150,"t":"integer"}])")},
       {"line 150.5", {kReceipt1}, {kInsertLine, {150.5}}, "CHECK constraint failed: " + kDebitCheck},
       {"line abc", {kReceipt1}, {kInsertLine, {"abc"}}, "CHECK constraint failed: " + kDebitCheck},
       {"line negative", {kReceipt1}, {kInsertLine, {-1}}, "CHECK constraint failed: " + kDebitCheck},
       {"line of 150.5 through the view",
        {},
        {kVoucherEntry,
-        {json::array({voucher_json(1, 1, "receipt", "cash",
-                                   json::parse(R"([{"account":1999,"debit":150.5,"credit":0},
+        {json::array({voucher_json(1, 1, "receipt", "cash", json::parse(R"([{"account":1999,"debit":150.5,"credit":0},
                                                    {"account":101,"debit":0,"credit":150.5}])"))})
              .dump()}},
        "CHECK constraint failed: " + kDebitCheck},
       {"line amounts as 150.0 and text through the view",
        {},
        {kVoucherEntry,
-        {json::array({voucher_json(1, 1, "receipt", "cash",
-                                   json::parse(R"([{"account":1999,"debit":150.0,"credit":0},
+        {json::array({voucher_json(1, 1, "receipt", "cash", json::parse(R"([{"account":1999,"debit":150.0,"credit":0},
                                                    {"account":101,"debit":0,"credit":"150"}])"))})
              .dump()}},
        "",
@@ -56,8 +55,12 @@ TEST(AmountRules, OnlyWholePaiseAreStoredAndAlwaysAsIntegers) {
        "FROM voucher_line ORDER BY id",
        json::parse(R"([{"debit_paise":150,"credit_paise":0,"td":"integer","tc":"integer"},
                        {"debit_paise":0,"credit_paise":150,"td":"integer","tc":"integer"}])")},
-      {"line bound as 150.0", {kReceipt1}, {"UPDATE voucher_line SET debit_paise = $1 WHERE id = 1", {150.0}}, "",
-       kLine1, json::parse(R"([{"v":150,"t":"integer"}])")},
+      {"line bound as 150.0",
+       {kReceipt1},
+       {"UPDATE voucher_line SET debit_paise = $1 WHERE id = 1", {150.0}},
+       "",
+       kLine1,
+       json::parse(R"([{"v":150,"t":"integer"}])")},
       {"line with a debit and a credit",
        {kReceipt1},
        {"UPDATE voucher_line SET credit_paise = 5 WHERE id = 1"},
@@ -81,12 +84,25 @@ TEST(VoucherRules, TypeModeVoidReasonAndNumbering) {
       {"transfer with a mode", {}, {kInsertVoucher, {1, "transfer", "cash"}}, kTypeModeCheck},
       {"receipt without a mode", {}, {kInsertVoucher, {1, "receipt", nullptr}}, kTypeModeCheck},
       {"payment without a mode", {}, {kInsertVoucher, {1, "payment", nullptr}}, kTypeModeCheck},
-      {"unknown mode", {}, {kInsertVoucher, {1, "payment", "cheque"}}, "CHECK constraint failed: mode IN ('cash', 'bank')"},
-      {"unknown type", {}, {kInsertVoucher, {1, "journal", nullptr}},
+      {"unknown mode",
+       {},
+       {kInsertVoucher, {1, "payment", "cheque"}},
+       "CHECK constraint failed: mode IN ('cash', 'bank')"},
+      {"unknown type",
+       {},
+       {kInsertVoucher, {1, "journal", nullptr}},
        "CHECK constraint failed: type IN ('receipt', 'payment', 'transfer')"},
-      {"transfer without a mode", {}, {kInsertVoucher, {1, "transfer", nullptr}}, "", kVouchers,
+      {"transfer without a mode",
+       {},
+       {kInsertVoucher, {1, "transfer", nullptr}},
+       "",
+       kVouchers,
        json::parse(R"([{"year_id":1,"voucher_no":1,"type":"transfer","mode":null}])")},
-      {"payment by bank", {}, {kInsertVoucher, {1, "payment", "bank"}}, "", kVouchers,
+      {"payment by bank",
+       {},
+       {kInsertVoucher, {1, "payment", "bank"}},
+       "",
+       kVouchers,
        json::parse(R"([{"year_id":1,"voucher_no":1,"type":"payment","mode":"bank"}])")},
       {"transfer turned into a receipt keeps no mode",
        {kReceipt1},
@@ -97,13 +113,23 @@ TEST(VoucherRules, TypeModeVoidReasonAndNumbering) {
        {kReceipt1},
        {kInsertVoucher, {1, "payment", "bank"}},
        "UNIQUE constraint failed: voucher.year_id, voucher.voucher_no"},
-      {"same number in another year", {kReceipt1, kYear2}, kReceipt2InYear2, "", kVouchers,
+      {"same number in another year",
+       {kReceipt1, kYear2},
+       kReceipt2InYear2,
+       "",
+       kVouchers,
        json::parse(R"([{"year_id":1,"voucher_no":1,"type":"receipt","mode":"cash"},
                        {"year_id":2,"voucher_no":1,"type":"receipt","mode":"cash"}])")},
       {"void without a reason", {kReceipt1}, {"UPDATE voucher SET void = 1 WHERE id = 1"}, kVoidCheck},
-      {"void with an empty reason", {kReceipt1}, {"UPDATE voucher SET void = 1, void_reason = '' WHERE id = 1"},
+      {"void with an empty reason",
+       {kReceipt1},
+       {"UPDATE voucher SET void = 1, void_reason = '' WHERE id = 1"},
        kVoidCheck},
-      {"void with a reason", {kReceipt1}, kVoidVoucher1, "", "SELECT void, void_reason FROM voucher",
+      {"void with a reason",
+       {kReceipt1},
+       kVoidVoucher1,
+       "",
+       "SELECT void, void_reason FROM voucher",
        json::parse(R"([{"void":1,"void_reason":"entered twice"}])")},
       {"next number counts cancelled vouchers",
        {kReceipt1, kVoidVoucher1},
@@ -135,7 +161,9 @@ TEST(HistoryRules, NothingWithHistoryIsDeletedOrReplaced) {
        {"REPLACE INTO voucher (year_id, voucher_no, date, type, mode, created_at) "
         "VALUES (1, 1, '2024-06-02', 'payment', 'cash', '2024-06-02T10:00:00')"},
        kNoVoucherDelete},
-      {"replace through voucher_entry", {kReceipt1}, {"INSERT OR REPLACE" + kReceipt1.sql.substr(6), kReceipt1.values},
+      {"replace through voucher_entry",
+       {kReceipt1},
+       {"INSERT OR REPLACE" + kReceipt1.sql.substr(6), kReceipt1.values},
        kNoVoucherDelete},
       {"renumber a voucher over another",
        {kReceipt1, entry(json::array({voucher_json(1, 2, "receipt", "cash", two_lines(1999, 101, 100))}))},
@@ -163,8 +191,9 @@ TEST(ClosedYearRules, AClosedYearIsReadOnly) {
   const Step kAccount202{
       "INSERT INTO account_entry (code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, "
       "is_new, year_id, opening_paise) VALUES (202, 'Rent', 'Rent', '', '', 'expense', 'DR', 1, NULL, NULL)"};
-  const std::string kOpenings = "SELECT year_id, account_code, amount_paise FROM opening_balance "
-                                "WHERE account_code = 301 ORDER BY year_id";
+  const std::string kOpenings =
+      "SELECT year_id, account_code, amount_paise FROM opening_balance "
+      "WHERE account_code = 301 ORDER BY year_id";
   run_cases({
       {"new voucher", {kCloseYear1}, kReceipt1, kClosed},
       {"new voucher inserted directly", {kCloseYear1}, {kInsertVoucher, {1, "payment", "cash"}}, kClosed},
@@ -180,8 +209,7 @@ TEST(ClosedYearRules, AClosedYearIsReadOnly) {
         "'receipt', 'cash', 'x', $1)",
         {two_lines(1999, 101, 100).dump()}},
        kClosed},
-      {"change a line", {kReceipt1, kCloseYear1}, {"UPDATE voucher_line SET account_code = 301 WHERE id = 1"},
-       kClosed},
+      {"change a line", {kReceipt1, kCloseYear1}, {"UPDATE voucher_line SET account_code = 301 WHERE id = 1"}, kClosed},
       {"add a line", {kReceipt1, kCloseYear1}, {kInsertLine, {0}}, kClosed},
       {"move a voucher into the closed year",
        {kYear2, kReceipt2InYear2, kCloseYear1},
@@ -237,21 +265,36 @@ TEST(AccountAndOrganisationRules, CodesAndProfileChecks) {
       "CHECK constraint failed: length(short_name) <= 15 AND short_name NOT GLOB '*[^A-Za-z0-9]*'";
   const Step kOrg1{kOrg, {1, "VT"}};
   run_cases({
-      {"same code again", {}, {"UPDATE account SET code = 301, name_en = 'BoB' WHERE code = 301"}, "",
-       "SELECT code, name_en FROM account WHERE code = 301", json::parse(R"([{"code":301,"name_en":"BoB"}])")},
+      {"same code again",
+       {},
+       {"UPDATE account SET code = 301, name_en = 'BoB' WHERE code = 301"},
+       "",
+       "SELECT code, name_en FROM account WHERE code = 301",
+       json::parse(R"([{"code":301,"name_en":"BoB"}])")},
       {"changed code", {}, {"UPDATE account SET code = 302 WHERE code = 301"}, "an account code cannot be changed"},
-      {"code zero", {},
+      {"code zero",
+       {},
        {"INSERT INTO account (code, name_gu, name_en, grp, normal_side) VALUES (0, 'x', 'x', 'asset', 'DR')"},
        "CHECK constraint failed: code > 0"},
       {"second organisation", {kOrg1}, {kOrg, {2, "VT"}}, "CHECK constraint failed: id = 1"},
       {"short name with a hyphen", {}, {kOrg, {1, "VT-1"}}, kShortNameCheck},
       {"short name of 16", {}, {kOrg, {1, "ABCDEFGHIJKLMNOP"}}, kShortNameCheck},
       {"short name with a space", {}, {kOrg, {1, "V T"}}, kShortNameCheck},
-      {"short name of 15", {}, {kOrg, {1, "ABCDEFGHIJKLMN5"}}, "", "SELECT short_name FROM organisation",
+      {"short name of 15",
+       {},
+       {kOrg, {1, "ABCDEFGHIJKLMN5"}},
+       "",
+       "SELECT short_name FROM organisation",
        json::parse(R"([{"short_name":"ABCDEFGHIJKLMN5"}])")},
-      {"empty short name", {}, {kOrg, {1, ""}}, "", "SELECT short_name, sign_en FROM organisation",
+      {"empty short name",
+       {},
+       {kOrg, {1, ""}},
+       "",
+       "SELECT short_name, sign_en FROM organisation",
        json::parse(R"([{"short_name":"","sign_en":"SECRETARY-MANAGER"}])")},
-      {"empty English name", {kOrg1}, {"UPDATE organisation SET name_en = '' WHERE id = 1"},
+      {"empty English name",
+       {kOrg1},
+       {"UPDATE organisation SET name_en = '' WHERE id = 1"},
        "CHECK constraint failed: name_en <> ''"},
   });
 }

@@ -16,8 +16,23 @@ const std::string kSaveProfile =
     "short_name = excluded.short_name";
 
 json profile(const std::string& updated_at, const json& logo) {
-  return {"ગામ પાણી ટ્રસ્ટ", "Village Water Supply Trust", "", "Main road", "", "Anand", "388001", "9876543210", "",
-          "trust@example.org", "E/123/Anand", "AAATV1234C", "", "મંત્રી-મેનેજર", "SECRETARY-MANAGER", updated_at, logo,
+  return {"ગામ પાણી ટ્રસ્ટ",
+          "Village Water Supply Trust",
+          "",
+          "Main road",
+          "",
+          "Anand",
+          "388001",
+          "9876543210",
+          "",
+          "trust@example.org",
+          "E/123/Anand",
+          "AAATV1234C",
+          "",
+          "મંત્રી-મેનેજર",
+          "SECRETARY-MANAGER",
+          updated_at,
+          logo,
           "VWST"};
 }
 
@@ -54,13 +69,15 @@ const std::string kMirror =
     "INSERT INTO user_mirror (id, name, login, role, active, lang) SELECT json_extract(value, '$.id'), "
     "json_extract(value, '$.name'), json_extract(value, '$.login'), json_extract(value, '$.role'), "
     "json_extract(value, '$.active'), json_extract(value, '$.lang') FROM json_each($1)";
-const std::string kUsers = "SELECT id, name, login, role, pin_hash, active, must_change_pin, lang FROM user ORDER BY id";
+const std::string kUsers =
+    "SELECT id, name, login, role, pin_hash, active, must_change_pin, lang FROM user ORDER BY id";
 
 TEST(UserMirror, CopiesUsersAndSetsAClashingLoginAside) {
   Books b;
   // A user restored from an old backup still holds the login 'kiran'.
-  b.exec("INSERT INTO user (id, name, login, role, pin_hash, must_change_pin, created_at) VALUES "
-         "(3, 'Old Kiran', 'kiran', 'dataEntry', 'pbkdf2-sha256$600000$c2FsdA==$a2V5', 1, '2022-01-01T10:00:00')");
+  b.exec(
+      "INSERT INTO user (id, name, login, role, pin_hash, must_change_pin, created_at) VALUES "
+      "(3, 'Old Kiran', 'kiran', 'dataEntry', 'pbkdf2-sha256$600000$c2FsdA==$a2V5', 1, '2022-01-01T10:00:00')");
   long long mark = b.last_audit_id();
   b.exec(kMirror, {json::parse(R"([
     {"id":1,"name":"Asha Patel","login":"asha","role":"admin","active":1,"lang":"gu"},
@@ -80,9 +97,10 @@ TEST(UserMirror, CopiesUsersAndSetsAClashingLoginAside) {
     {"id":5,"name":"Meena","login":"meena","role":"manager","pin_hash":"!","active":1,"must_change_pin":0,"lang":"en"}
   ])"));
   EXPECT_EQ(b.audit_since(mark), json::array());
-  EXPECT_EQ(b.rows("SELECT created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"
-                   " AS ok FROM user WHERE id = 5"),
-            json::parse(R"([{"ok":1}])"));
+  EXPECT_EQ(
+      b.rows("SELECT created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"
+             " AS ok FROM user WHERE id = 5"),
+      json::parse(R"([{"ok":1}])"));
 
   // The last admin may be switched off here: that rule lives in the system file.
   b.exec(kMirror, {json::parse(R"([{"id":1,"name":"Asha Patel","login":"asha","role":"admin","active":0,
@@ -98,17 +116,18 @@ TEST(UserMirror, CopiesUsersAndSetsAClashingLoginAside) {
 
 TEST(UserPinsClear, ClearsOldPinsOnceWithOneEntry) {
   Books b;
-  b.exec("INSERT INTO user (id, name, login, role, pin_hash, must_change_pin, created_at) VALUES "
-         "(3, 'Kiran', 'kiran', 'dataEntry', 'pbkdf2-sha256$600000$c2FsdA==$a2V5', 1, '2022-01-01T10:00:00'), "
-         "(4, 'Meena', 'meena', 'manager', 'pbkdf2-sha256$600000$c2FsdA==$b2V5', 0, '2022-01-01T10:00:00')");
+  b.exec(
+      "INSERT INTO user (id, name, login, role, pin_hash, must_change_pin, created_at) VALUES "
+      "(3, 'Kiran', 'kiran', 'dataEntry', 'pbkdf2-sha256$600000$c2FsdA==$a2V5', 1, '2022-01-01T10:00:00'), "
+      "(4, 'Meena', 'meena', 'manager', 'pbkdf2-sha256$600000$c2FsdA==$b2V5', 0, '2022-01-01T10:00:00')");
   b.exec("INSERT INTO setting (key, value) VALUES ('recovery.hash', 'pbkdf2-sha256$600000$c2FsdA==$cmVj')");
   long long mark = b.last_audit_id();
   for (const char* at : {"2025-01-01T09:00:00", "2025-01-02T09:00:00"}) {
     b.exec("INSERT INTO user_pins_clear (at) VALUES ($1)", {at});
   }
-  EXPECT_EQ(b.rows("SELECT at, user_id, action, entity, entity_id, old_json, new_json FROM audit_log WHERE id > $1",
-                   {mark}),
-            json::parse(R"([{"at":"2025-01-01T09:00:00","user_id":null,"action":"split","entity":"database",
+  EXPECT_EQ(
+      b.rows("SELECT at, user_id, action, entity, entity_id, old_json, new_json FROM audit_log WHERE id > $1", {mark}),
+      json::parse(R"([{"at":"2025-01-01T09:00:00","user_id":null,"action":"split","entity":"database",
                              "entity_id":null,"old_json":null,"new_json":"{\"pins_cleared\":2}"}])"));
   EXPECT_EQ(b.count("SELECT count(*) FROM user WHERE pin_hash <> '!' OR must_change_pin <> 0"), 0);
   EXPECT_EQ(b.count("SELECT count(*) FROM setting WHERE key = 'recovery.hash'"), 0);
@@ -123,17 +142,29 @@ const Step kContact{kAddContact, {"Ramesh Shah", "treasurer", "", "98250 12345",
 TEST(BooksContacts, GuardsRefuseDeletingReplacingAndRenumbering) {
   run_cases({
       {"delete", {kContact}, {"DELETE FROM contact WHERE id = 1"}, "a contact person is made inactive, not deleted"},
-      {"replace", {kContact}, {"REPLACE INTO contact (id, name) VALUES (1, 'Someone')"},
+      {"replace",
+       {kContact},
+       {"REPLACE INTO contact (id, name) VALUES (1, 'Someone')"},
        "a contact person is made inactive, not deleted"},
       {"new id", {kContact}, {"UPDATE contact SET id = 5 WHERE id = 1"}, "a contact id cannot be changed"},
-      {"the same id", {kContact}, {"UPDATE contact SET id = 1, note = 'n' WHERE id = 1"}, "",
-       "SELECT id, note FROM contact", json::parse(R"([{"id":1,"note":"n"}])")},
-      {"blank name", {}, {kAddContact, {"   ", "other", "", "", "", "", "", ""}},
+      {"the same id",
+       {kContact},
+       {"UPDATE contact SET id = 1, note = 'n' WHERE id = 1"},
+       "",
+       "SELECT id, note FROM contact",
+       json::parse(R"([{"id":1,"note":"n"}])")},
+      {"blank name",
+       {},
+       {kAddContact, {"   ", "other", "", "", "", "", "", ""}},
        "CHECK constraint failed: length(trim(name)) BETWEEN 1 AND 80"},
-      {"unknown role", {}, {kAddContact, {"A", "chairman", "", "", "", "", "", ""}},
+      {"unknown role",
+       {},
+       {kAddContact, {"A", "chairman", "", "", "", "", "", ""}},
        "CHECK constraint failed: role IN ('president', 'vicePresident', 'secretary', 'jointSecretary', 'treasurer', "
        "'trustee', 'member', 'accountant', 'staff', 'other')"},
-      {"phone of 31", {}, {kAddContact, {"A", "other", "", std::string(31, '9'), "", "", "", ""}},
+      {"phone of 31",
+       {},
+       {kAddContact, {"A", "other", "", std::string(31, '9'), "", "", "", ""}},
        "CHECK constraint failed: length(phone1) <= 30"},
   });
 }
@@ -156,9 +187,10 @@ TEST(BooksContacts, ChangesAreLoggedButUpdatedAtAloneIsNot) {
   EXPECT_EQ(entries[1]["new_json"]["phone2"], "02692 123456");
   EXPECT_EQ(entries[2]["action"], "deactivate");
   EXPECT_EQ(entries[3]["action"], "activate");
-  EXPECT_EQ(b.rows("SELECT created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"
-                   " AS ok FROM contact"),
-            json::parse(R"([{"ok":1}])"));
+  EXPECT_EQ(
+      b.rows("SELECT created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"
+             " AS ok FROM contact"),
+      json::parse(R"([{"ok":1}])"));
   b.expect_sound();
 }
 

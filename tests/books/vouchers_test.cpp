@@ -5,8 +5,9 @@
 namespace nivakha::test {
 namespace {
 
-const std::string kLines = "SELECT v.voucher_no, l.account_code, l.debit_paise, l.credit_paise FROM voucher_line l "
-                           "JOIN voucher v ON v.id = l.voucher_id ORDER BY l.id";
+const std::string kLines =
+    "SELECT v.voucher_no, l.account_code, l.debit_paise, l.credit_paise FROM voucher_line l "
+    "JOIN voucher v ON v.id = l.voucher_id ORDER BY l.id";
 
 Step change(int id, const std::string& date, const std::string& type, const json& mode, const std::string& narration,
             const json& lines) {
@@ -16,31 +17,43 @@ Step change(int id, const std::string& date, const std::string& type, const json
 
 TEST(VoucherEntry, WholeVouchersOrNothing) {
   const json kPayment = voucher_json(1, 1, "payment", "bank", two_lines(201, 301, 500));
-  const json kUnbalanced = voucher_json(1, 2, "payment", "cash",
-                                        json::array({line(201, 500, 0), line(1999, 0, 499)}));
+  const json kUnbalanced = voucher_json(1, 2, "payment", "cash", json::array({line(201, 500, 0), line(1999, 0, 499)}));
   const json kTransfer = voucher_json(1, 3, "transfer", nullptr, two_lines(301, 351, 900));
   run_cases({
-      {"one line", {}, entry(json::array({voucher_json(1, 1, "payment", "cash", json::array({line(201, 5, 0)}))})),
+      {"one line",
+       {},
+       entry(json::array({voucher_json(1, 1, "payment", "cash", json::array({line(201, 5, 0)}))})),
        "a voucher needs at least two lines"},
-      {"no lines", {}, entry(json::array({voucher_json(1, 1, "payment", "cash", nullptr)})),
+      {"no lines",
+       {},
+       entry(json::array({voucher_json(1, 1, "payment", "cash", nullptr)})),
        "a voucher needs at least two lines"},
       {"500 against 499", {}, entry(json::array({kUnbalanced})), "voucher lines do not balance"},
-      {"one bad voucher in a batch of three", {}, entry(json::array({kPayment, kUnbalanced, kTransfer})),
+      {"one bad voucher in a batch of three",
+       {},
+       entry(json::array({kPayment, kUnbalanced, kTransfer})),
        "voucher lines do not balance"},
       {"a batch whose last number is taken",
        {entry(json::array({voucher_json(1, 3, "receipt", "cash", two_lines(1999, 101, 5))}))},
        entry(json::array({kPayment, kTransfer})),
        "UNIQUE constraint failed: voucher.year_id, voucher.voucher_no"},
-      {"an unknown account", {}, entry(json::array({voucher_json(1, 1, "payment", "cash", two_lines(299, 1999, 5))})),
+      {"an unknown account",
+       {},
+       entry(json::array({voucher_json(1, 1, "payment", "cash", two_lines(299, 1999, 5))})),
        "FOREIGN KEY constraint failed"},
-      {"a missing year", {}, entry(json::array({voucher_json(7, 1, "payment", "cash", two_lines(201, 1999, 5))})),
+      {"a missing year",
+       {},
+       entry(json::array({voucher_json(7, 1, "payment", "cash", two_lines(201, 1999, 5))})),
        "FOREIGN KEY constraint failed"},
-      {"a transfer with a mode", {}, entry(json::array({voucher_json(1, 1, "transfer", "cash",
-                                                                     two_lines(301, 351, 5))})),
+      {"a transfer with a mode",
+       {},
+       entry(json::array({voucher_json(1, 1, "transfer", "cash", two_lines(301, 351, 5))})),
        "CHECK constraint failed: (type = 'transfer') = (mode IS NULL)"},
-      {"a batch of three", {}, entry(json::array({kPayment, kTransfer, voucher_json(1, 2, "receipt", "bank",
-                                                                                     two_lines(301, 101, 700))})),
-       "", kLines,
+      {"a batch of three",
+       {},
+       entry(json::array({kPayment, kTransfer, voucher_json(1, 2, "receipt", "bank", two_lines(301, 101, 700))})),
+       "",
+       kLines,
        json::parse(R"([
          {"voucher_no":1,"account_code":201,"debit_paise":500,"credit_paise":0},
          {"voucher_no":1,"account_code":301,"debit_paise":0,"credit_paise":500},
@@ -48,10 +61,12 @@ TEST(VoucherEntry, WholeVouchersOrNothing) {
          {"voucher_no":3,"account_code":351,"debit_paise":0,"credit_paise":900},
          {"voucher_no":2,"account_code":301,"debit_paise":700,"credit_paise":0},
          {"voucher_no":2,"account_code":101,"debit_paise":0,"credit_paise":700}])")},
-      {"three balanced lines in their order", {},
+      {"three balanced lines in their order",
+       {},
        entry(json::array({voucher_json(1, 1, "payment", "cash",
                                        json::array({line(1999, 0, 300), line(201, 200, 0), line(401, 100, 0)}))})),
-       "", kLines,
+       "",
+       kLines,
        json::parse(R"([
          {"voucher_no":1,"account_code":1999,"debit_paise":0,"credit_paise":300},
          {"voucher_no":1,"account_code":201,"debit_paise":200,"credit_paise":0},
@@ -77,27 +92,39 @@ TEST(VoucherEntry, StoresTheVoucherAsSentWithoutAnAuditEntry) {
 
 TEST(VoucherChange, RefusalsLeaveNothingBehind) {
   const Step kPayment = entry(json::array({voucher_json(1, 1, "payment", "cash", two_lines(201, 1999, 500))}));
-  const Step kThreeLines = entry(json::array(
-      {voucher_json(1, 2, "payment", "cash", json::array({line(1999, 0, 300), line(201, 200, 0), line(401, 100, 0)}))}));
-  const Step kVoid{"UPDATE voucher SET void = 1, void_reason = 'wrong amount', voided_by = 1, voided_at = "
-                   "'2024-06-03T10:00:00' WHERE id = 1"};
+  const Step kThreeLines = entry(json::array({voucher_json(
+      1, 2, "payment", "cash", json::array({line(1999, 0, 300), line(201, 200, 0), line(401, 100, 0)}))}));
+  const Step kVoid{
+      "UPDATE voucher SET void = 1, void_reason = 'wrong amount', voided_by = 1, voided_at = "
+      "'2024-06-03T10:00:00' WHERE id = 1"};
   run_cases({
-      {"no such voucher", {kPayment}, change(9, "2024-06-02", "payment", "cash", "x", two_lines(201, 1999, 5)),
+      {"no such voucher",
+       {kPayment},
+       change(9, "2024-06-02", "payment", "cash", "x", two_lines(201, 1999, 5)),
        "voucher not found"},
-      {"a cancelled voucher", {kPayment, kVoid}, change(1, "2024-06-02", "payment", "cash", "x", two_lines(201, 1999, 5)),
+      {"a cancelled voucher",
+       {kPayment, kVoid},
+       change(1, "2024-06-02", "payment", "cash", "x", two_lines(201, 1999, 5)),
        "a voided voucher cannot be edited"},
-      {"unbalanced lines", {kPayment},
+      {"unbalanced lines",
+       {kPayment},
        change(1, "2024-06-02", "payment", "cash", "x", json::array({line(201, 500, 0), line(1999, 0, 499)})),
        "voucher lines do not balance"},
-      {"three new lines", {kPayment},
+      {"three new lines",
+       {kPayment},
        change(1, "2024-06-02", "payment", "cash", "x",
               json::array({line(201, 200, 0), line(401, 100, 0), line(1999, 0, 300)})),
        "a voucher keeps its two lines"},
-      {"a stored voucher of three lines", {kPayment, kThreeLines},
-       change(2, "2024-06-02", "payment", "cash", "x", two_lines(201, 1999, 300)), "a voucher keeps its two lines"},
-      {"a receipt without a mode", {kPayment}, change(1, "2024-06-02", "receipt", nullptr, "x", two_lines(1999, 101, 5)),
+      {"a stored voucher of three lines",
+       {kPayment, kThreeLines},
+       change(2, "2024-06-02", "payment", "cash", "x", two_lines(201, 1999, 300)),
+       "a voucher keeps its two lines"},
+      {"a receipt without a mode",
+       {kPayment},
+       change(1, "2024-06-02", "receipt", nullptr, "x", two_lines(1999, 101, 5)),
        "CHECK constraint failed: (type = 'transfer') = (mode IS NULL)"},
-      {"an amount of 5.5", {kPayment},
+      {"an amount of 5.5",
+       {kPayment},
        change(1, "2024-06-02", "payment", "cash", "x",
               json::parse(R"([{"account":201,"debit":5.5,"credit":0},{"account":1999,"debit":0,"credit":5.5}])")),
        "CHECK constraint failed: typeof(debit_paise) = 'integer' AND debit_paise >= 0"},

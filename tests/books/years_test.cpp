@@ -22,29 +22,34 @@ json openings(std::initializer_list<std::pair<int, json>> amounts) {
 // The next year's openings of a year in which 100000 rupees came in and
 // 60000 rupees went out through the bank, on top of 500 rupees of cash and
 // general fund: the bank carries 40000 rupees and 505 rises by that surplus.
-const json kCarried = openings({{101, 0}, {201, 0}, {301, 4000000}, {351, 0}, {401, 0}, {505, 4050000},
-                                {1999, 50000}});
+const json kCarried = openings({{101, 0}, {201, 0}, {301, 4000000}, {351, 0}, {401, 0}, {505, 4050000}, {1999, 50000}});
 
 Step close(const json& year_id, const json& openings_json, const std::string& label = "2025-26") {
-  return {kYearClose, {year_id, label, label.substr(0, 4) + "-04-01",
-                       std::to_string(std::stoi(label.substr(0, 4)) + 1) + "-03-31", openings_json.dump(), 1,
-                       "2025-04-02T09:00:00"}};
+  return {kYearClose,
+          {year_id, label, label.substr(0, 4) + "-04-01", std::to_string(std::stoi(label.substr(0, 4)) + 1) + "-03-31",
+           openings_json.dump(), 1, "2025-04-02T09:00:00"}};
 }
 
-Step reopen(const json& year_id, const json& reason) { return {kYearReopen, {year_id, reason, 2, "2025-05-01T11:00:00"}}; }
+Step reopen(const json& year_id, const json& reason) {
+  return {kYearReopen, {year_id, reason, 2, "2025-05-01T11:00:00"}};
+}
 
 Step add(const std::string& label) {
   int start = std::stoi(label.substr(0, 4));
-  return {kYearAdd, {label, std::to_string(start) + "-04-01", std::to_string(start + 1) + "-03-31", 1,
-                     "2025-06-01T12:00:00"}};
+  return {kYearAdd,
+          {label, std::to_string(start) + "-04-01", std::to_string(start + 1) + "-03-31", 1, "2025-06-01T12:00:00"}};
 }
 
-const Step kYear2{"INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')"};
-const Step kYear2023{"INSERT INTO financial_year (label, start_date, end_date) VALUES ('2023-24', '2023-04-01', '2024-03-31')"};
-const Step kCloseYear1{"UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
-                       "WHERE id = 1"};
-const Step kCloseYear2{"UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
-                       "WHERE id = 2"};
+const Step kYear2{
+    "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')"};
+const Step kYear2023{
+    "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2023-24', '2023-04-01', '2024-03-31')"};
+const Step kCloseYear1{
+    "UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
+    "WHERE id = 1"};
+const Step kCloseYear2{
+    "UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
+    "WHERE id = 2"};
 
 void trade_a_year(Books& b) {
   b.exec("UPDATE opening_balance SET amount_paise = 50000 WHERE year_id = 1 AND account_code IN (505, 1999)");
@@ -57,9 +62,13 @@ TEST(YearClose, RefusalsLeaveNothingBehind) {
       {"no such year", {}, close(9, kCarried), "year not found"},
       {"already closed", {kCloseYear1}, close(1, kCarried), "year is already closed"},
       {"next year closed", {kYear2, kCloseYear2}, close(1, kCarried), "the next year is closed"},
-      {"openings that do not balance", {}, close(1, openings({{301, 4000000}, {505, 3999999}})),
+      {"openings that do not balance",
+       {},
+       close(1, openings({{301, 4000000}, {505, 3999999}})),
        "next year openings do not balance"},
-      {"an opening of 150.5", {}, close(1, openings({{301, 150.5}, {505, 150.5}})),
+      {"an opening of 150.5",
+       {},
+       close(1, openings({{301, 150.5}, {505, 150.5}})),
        "CHECK constraint failed: typeof(amount_paise) = 'integer'"},
       {"an unknown account", {}, close(1, openings({{301, 0}, {9999, 0}})), "FOREIGN KEY constraint failed"},
   });
@@ -95,8 +104,9 @@ TEST(YearClose, ClosingAgainRewritesOnlyWhatDiffers) {
   trade_a_year(b);
   Step first = close(1, kCarried);
   b.exec(first.sql, first.values);
-  b.exec("INSERT INTO account (code, name_gu, name_en, acc_group, grp, normal_side) "
-         "VALUES (520, 'Building fund', 'Building fund', 'funds', 'fund', 'CR')");
+  b.exec(
+      "INSERT INTO account (code, name_gu, name_en, acc_group, grp, normal_side) "
+      "VALUES (520, 'Building fund', 'Building fund', 'funds', 'fund', 'CR')");
   b.exec("INSERT INTO opening_balance VALUES (2, 520, 0)");
   Step r = reopen(1, "late bank charge");
   b.exec(r.sql, r.values);
@@ -104,8 +114,8 @@ TEST(YearClose, ClosingAgainRewritesOnlyWhatDiffers) {
   long long mark = b.last_audit_id();
 
   // 301 and 505 move, 1999 stays; 520 is not in the list and keeps its row.
-  Step again = close(1, openings({{101, 0}, {201, 0}, {301, 3999000}, {351, 0}, {401, 0}, {505, 4049000},
-                                  {1999, 50000}}));
+  Step again =
+      close(1, openings({{101, 0}, {201, 0}, {301, 3999000}, {351, 0}, {401, 0}, {505, 4049000}, {1999, 50000}}));
   b.exec(again.sql, again.values);
   json entries = b.audit_since(mark);
   ASSERT_EQ(entries.size(), 3u);
@@ -123,11 +133,16 @@ TEST(YearReopen, RefusalsLeaveNothingBehind) {
   run_cases({
       {"an open year", {}, reopen(1, "typo"), "year is not closed"},
       {"no such year", {}, reopen(9, "typo"), "year is not closed"},
-      {"an earlier year while a later one is closed", {kYear2023, kCloseYear1, kCloseYear2}, reopen(2, "typo"),
+      {"an earlier year while a later one is closed",
+       {kYear2023, kCloseYear1, kCloseYear2},
+       reopen(2, "typo"),
        kLaterYear},
       {"a reason of spaces only", {kCloseYear1}, reopen(1, "   \t "), "a reason is required"},
       {"no reason", {kCloseYear1}, reopen(1, nullptr), "a reason is required"},
-      {"the latest closed year", {kYear2023, kCloseYear1, kCloseYear2}, reopen(1, "  late bank charge  "), "",
+      {"the latest closed year",
+       {kYear2023, kCloseYear1, kCloseYear2},
+       reopen(1, "  late bank charge  "),
+       "",
        "SELECT label, status, closed_at, closed_by FROM financial_year ORDER BY start_date",
        json::parse(R"([{"label":"2023-24","status":"closed","closed_at":"2025-04-02T09:00:00","closed_by":1},
                        {"label":"2024-25","status":"open","closed_at":null,"closed_by":null}])")},
@@ -154,8 +169,9 @@ TEST(YearReopen, YearsReopenFromTheLatestBackwardsWithTheTrimmedReason) {
 
 TEST(YearAudit, TheYearIdIsLoggedAsAnIntegerHoweverItWasBound) {
   Books b;
-  b.exec("INSERT INTO financial_year (id, label, start_date, end_date) VALUES (7, '2030-31', '2030-04-01', "
-         "'2031-03-31')");
+  b.exec(
+      "INSERT INTO financial_year (id, label, start_date, end_date) VALUES (7, '2030-31', '2030-04-01', "
+      "'2031-03-31')");
   for (const json& id : {json(7.0), json("7")}) {
     long long mark = b.last_audit_id();
     Step c = close(id, json::array(), "2031-32");
@@ -172,11 +188,17 @@ TEST(YearAudit, TheYearIdIsLoggedAsAnIntegerHoweverItWasBound) {
 TEST(YearAdd, RefusalsLeaveNothingBehind) {
   run_cases({
       {"a label that exists", {}, add("2024-25"), "the year already exists"},
-      {"a year that is not just before the earliest", {}, add("2022-23"),
+      {"a year that is not just before the earliest",
+       {},
+       add("2022-23"),
        "only the year just before the earliest one can be added"},
-      {"2021-22 while the earliest is 2023-24", {kYear2023}, add("2021-22"),
+      {"2021-22 while the earliest is 2023-24",
+       {kYear2023},
+       add("2021-22"),
        "only the year just before the earliest one can be added"},
-      {"the year after the latest", {}, {kYearAdd, {"2025-26", "2025-04-01", "2026-03-31", 1, "2025-06-01T12:00:00"}},
+      {"the year after the latest",
+       {},
+       {kYearAdd, {"2025-26", "2025-04-01", "2026-03-31", 1, "2025-06-01T12:00:00"}},
        "only the year just before the earliest one can be added"},
   });
   Books empty(false);
@@ -202,11 +224,15 @@ TEST(YearAdd, AddsEarlierYearsDownTo2021WithZeroOpenings) {
     json entries = b.audit_since(mark);
     ASSERT_EQ(entries.size(), 8u);  // seven zero openings, then the year
     int start = std::stoi(std::string(label).substr(0, 4));
-    EXPECT_EQ(entries.back(),
-              json({{"user_id", 1}, {"action", "create"}, {"entity", "financial_year"},
-                    {"entity_id", std::to_string(id)}, {"old_json", nullptr},
-                    {"new_json", {{"label", label}, {"start", std::to_string(start) + "-04-01"},
-                                  {"end", std::to_string(start + 1) + "-03-31"}}}}));
+    EXPECT_EQ(entries.back(), json({{"user_id", 1},
+                                    {"action", "create"},
+                                    {"entity", "financial_year"},
+                                    {"entity_id", std::to_string(id)},
+                                    {"old_json", nullptr},
+                                    {"new_json",
+                                     {{"label", label},
+                                      {"start", std::to_string(start) + "-04-01"},
+                                      {"end", std::to_string(start + 1) + "-03-31"}}}}));
   }
   EXPECT_EQ(b.rows("SELECT label, status FROM financial_year ORDER BY start_date"),
             json::parse(R"([{"label":"2021-22","status":"open"},{"label":"2022-23","status":"open"},
