@@ -61,6 +61,15 @@ TEST(VoucherEntry, WholeVouchersOrNothing) {
          {"voucher_no":3,"account_code":351,"debit_paise":0,"credit_paise":900},
          {"voucher_no":2,"account_code":301,"debit_paise":700,"credit_paise":0},
          {"voucher_no":2,"account_code":101,"debit_paise":0,"credit_paise":700}])")},
+      {"numbers bound as reals",
+       {},
+       {"INSERT INTO voucher_entry (year_id, voucher_no, date, type, mode, narration, created_by, created_at, "
+        "lines_json) VALUES ($1, $2, '2024-06-01', 'payment', 'cash', 'x', $3, '2024-06-01T10:00:00', $4)",
+        {1.0, 4.0, 1.0, two_lines(201, 1999, 250).dump()}},
+       "",
+       "SELECT v.year_id, v.voucher_no, v.created_by, typeof(v.voucher_no) AS t, count(l.id) AS lines "
+       "FROM voucher v JOIN voucher_line l ON l.voucher_id = v.id",
+       json::parse(R"([{"year_id":1,"voucher_no":4,"created_by":1,"t":"integer","lines":2}])")},
       {"three balanced lines in their order",
        {},
        entry(json::array({voucher_json(1, 1, "payment", "cash",
