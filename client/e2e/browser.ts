@@ -1,19 +1,11 @@
-// Debian's Chromium, driven by playwright-core (no browser download), with
-// a fresh profile each launch.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { chromium, type BrowserContext } from 'playwright-core';
+// Debian's Chromium, driven by playwright-core: no browser is downloaded.
 
-export interface LaunchedBrowser {
-  context: BrowserContext;
-  close(): Promise<void>;
-}
+import { type Browser, chromium } from 'playwright-core';
 
-export async function launchChromium(): Promise<LaunchedBrowser> {
-  const profile = mkdtempSync(path.join(tmpdir(), 'nivakha-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
+export function launchChromium(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: process.env.NIVAKHA_CHROMIUM ?? '/usr/bin/chromium',
+    // playwright-core gives every launch a fresh temporary profile (--user-data-dir) of its own.
     args: [
       '--headless',
       '--no-sandbox',
@@ -25,11 +17,4 @@ export async function launchChromium(): Promise<LaunchedBrowser> {
       '--disable-sync',
     ],
   });
-  return {
-    context,
-    async close() {
-      await context.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
-  };
 }

@@ -23,9 +23,7 @@ bool is_books_name(const std::string& name) {
   return number >= 2 && number <= 99;
 }
 
-std::string database_error(const std::exception& e) {
-  return std::string("error returned from database: ") + e.what();
-}
+std::string database_error(const std::exception& e) { return std::string("error returned from database: ") + e.what(); }
 
 void remove_with_companions(const std::filesystem::path& file) {
   std::error_code ignored;

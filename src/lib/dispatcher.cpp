@@ -8,10 +8,10 @@ namespace nivakha {
 namespace {
 
 enum class ArgType {
-  String,          // a JSON string, required
-  Array,           // a JSON array, required
-  Boolean,         // true or false, required
-  StringOrNull,    // a string or null; absent counts as null
+  String,        // a JSON string, required
+  Array,         // a JSON array, required
+  Boolean,       // true or false, required
+  StringOrNull,  // a string or null; absent counts as null
 };
 
 struct Arg {
@@ -79,17 +79,23 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
     : folder_(folder), events_(events), window_(window), db_(std::move(folder), events, db_options) {
   auto file = [](const nlohmann::json& a) { return a.at("file").get<std::string>(); };
   table_ = {
-      {"db_open", true, {{"file", ArgType::String}},
+      {"db_open",
+       true,
+       {{"file", ArgType::String}},
        [this, file](const nlohmann::json& a) {
          db_.open(file(a));
          return std::string("null");
        }},
-      {"db_close", true, {{"file", ArgType::String}},
+      {"db_close",
+       true,
+       {{"file", ArgType::String}},
        [this, file](const nlohmann::json& a) {
          db_.close(file(a));
          return std::string("null");
        }},
-      {"db_execute", true, {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
+      {"db_execute",
+       true,
+       {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
        [this, file](const nlohmann::json& a) {
          db::ExecResult r = db_.execute(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
          std::string out = "{\"rowsAffected\":";
@@ -99,12 +105,16 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
          out += "}";
          return out;
        }},
-      {"db_select", true, {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
+      {"db_select",
+       true,
+       {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
        [this, file](const nlohmann::json& a) {
          return db_.select(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
        }},
       {"database_file_name", false, {}, [](const nlohmann::json&) { return json_string("vahro.db"); }},
-      {"print_window", false, {},
+      {"print_window",
+       false,
+       {},
        [this](const nlohmann::json&) {
          window_.print_window();
          return std::string("null");
@@ -123,8 +133,11 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
       {"stage_backup", false, {{"source", ArgType::String}}, {}},
       {"staged_has_system", false, {}, {}},
       {"discard_staged_backup", false, {}, {}},
-      {"restore_database", false,
-       {{"original", ArgType::String}, {"stamp", ArgType::String}, {"withSystem", ArgType::Boolean},
+      {"restore_database",
+       false,
+       {{"original", ArgType::String},
+        {"stamp", ArgType::String},
+        {"withSystem", ArgType::Boolean},
         {"file", ArgType::StringOrNull}},
        {}},
       {"take_restore_marker", false, {}, {}},
@@ -134,10 +147,22 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
 Dispatcher::~Dispatcher() { workers_.wait_idle(); }
 
 std::vector<std::string> Dispatcher::command_names() {
-  return {"db_open",      "db_close",           "db_execute",         "db_select",
-          "database_file_name", "print_window", "save_pdf",           "backup_dir",
-          "list_backups", "backup_folder_bytes", "delete_auto_backup", "stage_backup",
-          "staged_has_system", "discard_staged_backup", "restore_database", "take_restore_marker"};
+  return {"db_open",
+          "db_close",
+          "db_execute",
+          "db_select",
+          "database_file_name",
+          "print_window",
+          "save_pdf",
+          "backup_dir",
+          "list_backups",
+          "backup_folder_bytes",
+          "delete_auto_backup",
+          "stage_backup",
+          "staged_has_system",
+          "discard_staged_backup",
+          "restore_database",
+          "take_restore_marker"};
 }
 
 const Dispatcher::Command* Dispatcher::find(std::string_view name) const {

@@ -4,13 +4,13 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect, it } from 'vitest';
-import { launchChromium, type LaunchedBrowser } from './browser';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium } from '../browser';
 import { hostProgram, oldBooksTool, requireFile, testBundle } from './paths';
 import { startServer, type TestServer } from './server';
 
-let chromium: LaunchedBrowser;
+let chromium: Browser;
 const cleanups: Array<() => Promise<void>> = [];
 
 beforeAll(async () => {
@@ -34,7 +34,7 @@ async function openPage(dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-forw
     await server.close();
     rmSync(dataHome, { recursive: true, force: true });
   });
-  const page = await chromium.context.newPage();
+  const page = await chromium.newPage();
   cleanups.push(() => page.close());
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));

@@ -1,0 +1,207 @@
+// Accounts: saving through account_entry with its opening, the account and
+// opening audit, the fourteen groups with their legacy columns, removal.
+#include "books_fixture.h"
+
+namespace nivakha::test {
+namespace {
+
+const std::string kAccountEntry =
+    "INSERT INTO account_entry (code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, is_new, "
+    "year_id, opening_paise) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)";
+
+struct Account {
+  json code;
+  std::string name;
+  json group;
+  std::string side;
+  int is_new;
+  json year = nullptr;
+  json opening = nullptr;
+  std::string narration = "";
+};
+
+Step save(const Account& a) {
+  return {kAccountEntry,
+          {a.code, a.name, a.name, a.narration, a.narration, a.group, a.side, a.is_new, a.year, a.opening}};
+}
+
+const Step kRemove202{"INSERT INTO account_removal (code) VALUES (202)"};
+const Step kNew202 = save({202, "Rent", "expense", "DR", 1, 1, 0});
+
+TEST(AccountEntry, RefusalsLeaveNothingBehind) {
+  run_cases({
+      {"new account with a taken code", {}, save({301, "Bank", "bank", "DR", 1}), "account code already exists"},
+      {"update of a missing code", {}, save({302, "Bank", "bank", "DR", 0}), "account not found"},
+      {"no group", {}, save({202, "Rent", nullptr, "DR", 1}), "account group missing"},
+      {"unknown group", {}, save({202, "Rent", "misc", "DR", 1}), "NOT NULL constraint failed: account.grp"},
+      {"new account with an opening of 150.5",
+       {},
+       save({202, "Rent", "expense", "DR", 1, 1, 150.5}),
+       "CHECK constraint failed: typeof(amount_paise) = 'integer'"},
+      {"new account with an opening in a missing year",
+       {},
+       save({202, "Rent", "expense", "DR", 1, 9, 0}),
+       "FOREIGN KEY constraint failed"},
+      {"new account",
+       {},
+       save({202.0, "Rent", "expense", "DR", 1, 1.0, "1500"}),
+       "",
+       "SELECT a.code, a.grp, a.placement, a.acc_group, a.active, o.year_id, o.amount_paise, "
+       "typeof(o.amount_paise) AS t FROM account a JOIN opening_balance o ON o.account_code = a.code "
+       "WHERE a.code = 202",
+       json::parse(R"([{"code":202,"grp":"expense","placement":null,"acc_group":"expense","active":1,
+                        "year_id":1,"amount_paise":1500,"t":"integer"}])")},
+  });
+}
+
+TEST(AccountEntry, EachGroupKeepsTheLegacyColumnsInStep) {
+  const json expected = json::parse(R"([
+    ["income", "income", null], ["expense", "expense", null], ["capital", "fund", "fund"],
+    ["funds", "fund", "fund"], ["loans", "fund", "liability"], ["creditors", "fund", "liability"],
+    ["depositsReceived", "fund", "liability"], ["fixedAssets", "asset", "fixedAsset"],
+    ["investments", "bank", null], ["depositsPaid", "asset", "receivable"], ["debtors", "asset", "receivable"],
+    ["bank", "bank", null], ["cash", "cash", null], ["liquid", "asset", "receivable"]])");
+  Books b;
+  // Every group as a new account, then each moved to the next group, so
+  // both the insert and the update path are checked.
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    b.exec(save({static_cast<int>(2000 + i), "A", expected[i][0], "DR", 1}).sql,
+           save({static_cast<int>(2000 + i), "A", expected[i][0], "DR", 1}).values);
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    json row = b.rows("SELECT acc_group, grp, placement FROM account WHERE code = $1", {2000 + i})[0];
+    EXPECT_EQ(json::array({row["acc_group"], row["grp"], row["placement"]}), expected[i]);
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const json& next = expected[(i + 1) % expected.size()];
+    Step s = save({static_cast<int>(2000 + i), "A", next[0], "DR", 0});
+    b.exec(s.sql, s.values);
+    json row = b.rows("SELECT acc_group, grp, placement FROM account WHERE code = $1", {2000 + i})[0];
+    EXPECT_EQ(json::array({row["acc_group"], row["grp"], row["placement"]}), next);
+  }
+  b.expect_sound();
+}
+
+TEST(AccountAudit, CreateWritesTheAccountAndItsOpening) {
+  Books b;
+  long long mark = b.last_audit_id();
+  Step s = save({202, "Rent", "expense", "DR", 1, 1, 2500, "rent for the office"});
+  b.exec(s.sql, s.values);
+  EXPECT_EQ(b.audit_since(mark), json::parse(R"([
+    {"user_id":1,"action":"create","entity":"account","entity_id":"202","old_json":null,
+     "new_json":{"name_gu":"Rent","name_en":"Rent","narration_gu":"rent for the office",
+                 "narration_en":"rent for the office","acc_group":"expense","normal_side":"DR","active":1}},
+    {"user_id":1,"action":"create","entity":"opening_balance","entity_id":"1:202","old_json":null,
+     "new_json":{"amount_paise":2500}}])"));
+}
+
+TEST(AccountAudit, OnlyRealChangesAreLogged) {
+  Books b;
+  b.exec(kNew202.sql, kNew202.values);
+  long long mark = b.last_audit_id();
+
+  // The same fields and the same opening: nothing is written.
+  Step same = save({202, "Rent", "expense", "DR", 0, 1, 0});
+  b.exec(same.sql, same.values);
+  EXPECT_EQ(b.audit_since(mark), json::array());
+
+  // No year: the opening is left alone even when one is given.
+  Step no_year = save({202, "Rent", "expense", "DR", 0, nullptr, 999});
+  b.exec(no_year.sql, no_year.values);
+  EXPECT_EQ(b.audit_since(mark), json::array());
+  EXPECT_EQ(b.count("SELECT amount_paise FROM opening_balance WHERE year_id = 1 AND account_code = 202"), 0);
+
+  // A new name and a new opening: one update each.
+  Step changed = save({202, "Office rent", "expense", "DR", 0, 1, 700});
+  b.exec(changed.sql, changed.values);
+  EXPECT_EQ(b.audit_since(mark), json::parse(R"([
+    {"user_id":1,"action":"update","entity":"account","entity_id":"202",
+     "old_json":{"name_gu":"Rent","name_en":"Rent","narration_gu":"","narration_en":"","acc_group":"expense",
+                 "normal_side":"DR","active":1},
+     "new_json":{"name_gu":"Office rent","name_en":"Office rent","narration_gu":"","narration_en":"",
+                 "acc_group":"expense","normal_side":"DR","active":1}},
+    {"user_id":1,"action":"update","entity":"opening_balance","entity_id":"1:202",
+     "old_json":{"amount_paise":0},"new_json":{"amount_paise":700}}])"));
+
+  // Switching off and on again, by another user and then by nobody.
+  mark = b.last_audit_id();
+  b.exec("UPDATE setting SET value = '2' WHERE key = 'session.user_id'");
+  EXPECT_EQ(b.exec("UPDATE account SET active = $1 WHERE code = $2", {0, 202})["rowsAffected"], 1);
+  b.exec("DELETE FROM setting WHERE key = 'session.user_id'");
+  b.exec("UPDATE account SET active = $1 WHERE code = $2", {1, 202});
+  b.exec("UPDATE account SET active = $1 WHERE code = $2", {1, 202});
+  json entries = b.audit_since(mark);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["action"], "deactivate");
+  EXPECT_EQ(entries[0]["user_id"], 2);
+  EXPECT_EQ(entries[0]["new_json"]["active"], 0);
+  EXPECT_EQ(entries[1]["action"], "activate");
+  EXPECT_EQ(entries[1]["user_id"], nullptr);
+  b.expect_sound();
+}
+
+TEST(AccountRemoval, OnlyAnUnusedAccountGoes) {
+  const Step kUse202 = entry(json::array({voucher_json(1, 1, "payment", "cash", two_lines(202, 1999, 500))}));
+  const Step kVoid1{
+      "UPDATE voucher SET void = 1, void_reason = 'wrong account', voided_by = 1, voided_at = "
+      "'2024-06-02T10:00:00' WHERE id = 1"};
+  run_cases({
+      {"missing code", {}, kRemove202, "account not found"},
+      {"general fund",
+       {},
+       {"INSERT INTO account_removal (code) VALUES ($1)", {505}},
+       "a system account cannot be deleted"},
+      {"cash by a plain delete", {}, {"DELETE FROM account WHERE code = 1999"}, "a system account cannot be deleted"},
+      {"general fund by a plain delete",
+       {},
+       {"DELETE FROM account WHERE code = 505"},
+       "a system account cannot be deleted"},
+      {"used by a cancelled voucher",
+       {kNew202, kUse202, kVoid1},
+       kRemove202,
+       "an account with entries is deactivated, not deleted"},
+      {"used, by a plain delete",
+       {kNew202, kUse202},
+       {"DELETE FROM account WHERE code = 202"},
+       "an account with entries is deactivated, not deleted"},
+      {"used, by replacing it",
+       {kNew202, kUse202},
+       {"REPLACE INTO account (code, name_gu, name_en, grp, normal_side) VALUES (202, 'x', 'x', 'expense', 'DR')"},
+       "an account with entries is deactivated, not deleted"},
+      {"with an opening",
+       {save({202, "Rent", "expense", "DR", 1, 1, 100})},
+       kRemove202,
+       "an account with an opening balance cannot be deleted"},
+      {"with an opening, by a plain delete",
+       {save({202, "Rent", "expense", "DR", 1, 1, -100})},
+       {"DELETE FROM account WHERE code = 202"},
+       "an account with an opening balance cannot be deleted"},
+  });
+}
+
+TEST(AccountRemoval, RemovesZeroOpeningsLogsOnceAndFreesTheCode) {
+  Books b;
+  b.exec("INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')");
+  b.exec("INSERT INTO financial_year (label, start_date, end_date) VALUES ('2026-27', '2026-04-01', '2027-03-31')");
+  b.exec(kNew202.sql, kNew202.values);
+  b.exec("INSERT INTO opening_balance VALUES (2, 202, 0), (3, 202, 0)");
+  // A closed year's zero opening goes as well: it carries no history.
+  b.exec("UPDATE financial_year SET status = 'closed' WHERE id = 1");
+  long long mark = b.last_audit_id();
+
+  b.exec(kRemove202.sql);
+  EXPECT_EQ(b.count("SELECT count(*) FROM opening_balance WHERE account_code = 202"), 0);
+  EXPECT_EQ(b.count("SELECT count(*) FROM account WHERE code = 202"), 0);
+  EXPECT_EQ(b.audit_since(mark), json::parse(R"([
+    {"user_id":1,"action":"delete","entity":"account","entity_id":"202","new_json":null,
+     "old_json":{"name_gu":"Rent","name_en":"Rent","narration_gu":"","narration_en":"","acc_group":"expense",
+                 "normal_side":"DR","active":1}}])"));
+
+  Step again = save({202, "Repairs", "expense", "DR", 1, 2, 0});
+  b.exec(again.sql, again.values);
+  EXPECT_EQ(b.rows("SELECT name_en FROM account WHERE code = 202"), json::parse(R"([{"name_en":"Repairs"}])"));
+  b.expect_sound();
+}
+
+}  // namespace
+}  // namespace nivakha::test
