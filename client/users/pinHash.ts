@@ -4,6 +4,12 @@
 // the hash of the recovery code. Neither the PIN nor anything derived from it appears in an error.
 import { strongRandomBytes, takeRandom, type RandomBytes } from './random';
 
+/** Options of the hashing, fixed by tests; the defaults are the program's. */
+export interface HashOptions {
+  iterations?: number;
+  random?: RandomBytes;
+}
+
 /** The iteration count of every new hash. Verification uses the count stored with the hash. */
 export const pinHashIterations = 600_000;
 

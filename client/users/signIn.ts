@@ -2,8 +2,8 @@
 // hashing: it takes what the data layer read and answers the result with the writes to make first.
 import { eventRow, loginEvent, loginFailedEvent } from './events';
 import { pinPairError, type PinCode } from './inputRules';
-import { hashPin, pinHashIterations, verifyPin } from './pinHash';
-import { strongRandomBytes, type RandomBytes } from './random';
+import { hashPin, pinHashIterations, verifyPin, type HashOptions } from './pinHash';
+import { strongRandomBytes } from './random';
 import type { User } from './user';
 import { pinWait, withEvent, type EventRow } from './waits';
 import type { Decision } from './writes';
@@ -23,12 +23,6 @@ export interface SignInFacts {
   events: readonly EventRow[];
   /** Reads the user's stored PIN hash; called only when the PIN is to be checked. */
   readPinHash: () => Promise<string>;
-}
-
-/** Options of the hashing, fixed by tests; the defaults are the program's. */
-export interface HashOptions {
-  iterations?: number;
-  random?: RandomBytes;
 }
 
 /** Whether the chosen user may try a PIN now: none when yes, else the refusal. Nothing is written. */
