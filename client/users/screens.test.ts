@@ -87,7 +87,6 @@ describe('sign-in form', () => {
     ['Ravi', 'R'],
     ['  asha', 'a'],
     ['કિરણ', 'કિ'],
-    ['ગ્રીષ્મા', 'ગ્રી'.normalize() === 'ગ્રી' ? avatarInitial('ગ્રીષ્મા') : ''],
     ['👩🏽‍💼 Meena', '👩🏽‍💼'],
     ['', ''],
   ])('the avatar of %j is %j', (name, initial) => {
