@@ -11,18 +11,6 @@
 namespace nivakha::db {
 namespace {
 
-bool is_books_name(const std::string& name) {
-  if (name == "vahro.db") return true;
-  // "org-" + three digits + ".db", numbers 2 to 99.
-  if (name.size() != 10 || !name.starts_with("org-") || !name.ends_with(".db")) return false;
-  int number = 0;
-  for (std::size_t i = 4; i < 7; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
-    number = number * 10 + (name[i] - '0');
-  }
-  return number >= 2 && number <= 99;
-}
-
 std::string database_error(const std::exception& e) {
   return std::string("error returned from database: ") + e.what();
 }
@@ -47,6 +35,18 @@ struct ResetOnExit {
 };
 
 }  // namespace
+
+bool is_books_name(const std::string& name) {
+  if (name == "vahro.db") return true;
+  // "org-" + three digits + ".db", numbers 2 to 99.
+  if (name.size() != 10 || !name.starts_with("org-") || !name.ends_with(".db")) return false;
+  int number = 0;
+  for (std::size_t i = 4; i < 7; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number >= 2 && number <= 99;
+}
 
 ResolvedName resolve_name(const DataFolder& folder, const std::string& name) {
   if (name == "system") return {Access::System, folder.path() / "system.db"};

@@ -29,6 +29,10 @@ struct ResolvedName {
   std::filesystem::path file;
 };
 
+// True for the name of an organisation's books file: vahro.db or
+// org-002.db ... org-099.db, exactly.
+bool is_books_name(const std::string& name);
+
 // The file behind a database name, or a CommandError ("not a database of this
 // app: <name>", "no backup is being looked into").
 ResolvedName resolve_name(const DataFolder& folder, const std::string& name);
