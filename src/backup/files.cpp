@@ -110,8 +110,7 @@ void sync_folder(const std::filesystem::path& folder) {
   if (rc != 0) throw_os(err);
 }
 
-TempFile::TempFile(const std::filesystem::path& target, std::string label)
-    : target_(target), label_(std::move(label)) {
+TempFile::TempFile(const std::filesystem::path& target, std::string label) : target_(target), label_(std::move(label)) {
   fault_point(label_, "create");
   // A hidden name without the ".db" extension: never listed as a backup,
   // never taken for one of the program's databases.

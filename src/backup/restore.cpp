@@ -23,10 +23,12 @@ constexpr const char* kNotABackup = "this file is not a database backup";
 // The staged files: the preview, its system file, and what SQLite may leave
 // beside either. Always handled together.
 const std::array<std::string, 6>& staged_names() {
-  static const std::array<std::string, 6> names = {
-      db::kPreviewFileName, std::string(db::kPreviewFileName) + "-wal", std::string(db::kPreviewFileName) + "-shm",
-      kPreviewSystemFileName, std::string(kPreviewSystemFileName) + "-wal",
-      std::string(kPreviewSystemFileName) + "-shm"};
+  static const std::array<std::string, 6> names = {db::kPreviewFileName,
+                                                   std::string(db::kPreviewFileName) + "-wal",
+                                                   std::string(db::kPreviewFileName) + "-shm",
+                                                   kPreviewSystemFileName,
+                                                   std::string(kPreviewSystemFileName) + "-wal",
+                                                   std::string(kPreviewSystemFileName) + "-shm"};
   return names;
 }
 
@@ -132,9 +134,7 @@ std::filesystem::path stage_backup(const DataFolder& data, const std::string& so
   return preview;
 }
 
-bool staged_has_system(const DataFolder& data) {
-  return is_sqlite_file(backup_folder(data) / kPreviewSystemFileName);
-}
+bool staged_has_system(const DataFolder& data) { return is_sqlite_file(backup_folder(data) / kPreviewSystemFileName); }
 
 void discard_staged_backup(const DataFolder& data) { remove_staged_quietly(backup_folder(data)); }
 

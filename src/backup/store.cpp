@@ -96,7 +96,7 @@ std::uint64_t backup_folder_bytes(const DataFolder& data) {
     if (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)) continue;
     auto size = static_cast<std::uint64_t>(info.st_size);
     total = size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                      : total + size;
+                                                                     : total + size;
   }
   if (ec) throw CommandError(ec.message());
   return total;
