@@ -166,12 +166,16 @@ void DbState::forget(const std::string& name) {
   std::shared_ptr<Pool> pool;
   {
     std::lock_guard lock(registry_mutex_);
-    auto it = registry_.find(name);
-    if (it == registry_.end()) return;
-    pool = std::move(it->second.pool);
-    registry_.erase(it);
+    if (auto it = registry_.find(name); it != registry_.end()) {
+      pool = std::move(it->second.pool);
+      registry_.erase(it);
+    }
   }
-  pool->close();
+  if (pool) pool->close();
+  // Another file is about to take the name's place; if the restart does not
+  // follow, its next open must check it for upgrades again.
+  std::lock_guard lock(upgraded_mutex_);
+  upgraded_.erase(name);
 }
 
 unsigned DbState::open_count(const std::string& name) {

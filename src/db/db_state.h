@@ -66,7 +66,8 @@ class DbState {
   std::string select(const std::string& name, const std::string& query, const nlohmann::json& values);
 
   // Removes the entry whatever its open count and closes its pool, waiting
-  // for statements in flight. Used before files are replaced by a restore.
+  // for statements in flight, and counts the name as not yet upgraded in
+  // this run. Used before files are replaced by a restore.
   void forget(const std::string& name);
 
   const DataFolder& folder() const { return folder_; }

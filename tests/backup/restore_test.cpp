@@ -194,6 +194,34 @@ TEST(RestoreDatabase, AnOlderRestoredFileIsUpgradedWhenOpenedAfterTheRestart) {
             (nlohmann::json{{{"tag", "backup"}, {"written", nullptr}}}));
 }
 
+// A restore that fails after the books file was replaced (here the marker
+// cannot be written) does not restart; the client opens the replaced file
+// again in the same run, and it is upgraded like any file first opened.
+TEST(RestoreDatabase, AFileReplacedByAFailedRestoreIsUpgradedWhenOpenedAgain) {
+  TempFolder root;
+  const fs::path data = root.path() / "in.orvalis.vahro";
+  {
+    Host old_program(data, note_scripts());
+    make_live_files(old_program);
+    write_backup(old_program, old_program.backups() / "auto-1.db", "backup", false);
+  }
+  Host program(data, note_scripts_v2());
+  program.open("vahro.db");
+  program.ok("stage_backup", {{"source", program.backups() / "auto-1.db"}});
+  fs::create_directory(program.backups() / ".restored-from");
+  program.events().take();
+
+  EXPECT_EQ(program.error("restore_database", restore_args("auto-1.db", false)), "Is a directory");
+  EXPECT_EQ(program.window().restarts, 0);
+  EXPECT_EQ(program.db().open_count("vahro.db"), 0u);
+  program.open("vahro.db");
+  EXPECT_EQ(program.events().take(),
+            (std::vector<std::pair<std::string, std::string>>{{"db-upgrading", "\"vahro.db\""}}));
+  EXPECT_EQ(program.select("vahro.db", "SELECT DISTINCT tag, written FROM note"),
+            (nlohmann::json{{{"tag", "backup"}, {"written", nullptr}}}));
+  EXPECT_EQ(temporary_files(data), std::vector<std::string>{});
+}
+
 TEST(TakeRestoreMarker, IsNullWithoutARestore) {
   Host host;
   EXPECT_EQ(host.ok("take_restore_marker"), nullptr);
