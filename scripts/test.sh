@@ -13,3 +13,8 @@ if [ -f "$root/client/vitest.config.ts" ]; then
   echo "== client checks and tests"
   (cd "$root/client" && npx tsc --noEmit && npx eslint . && npx vitest run --passWithNoTests)
 fi
+
+if [ -f "$root/client/e2e/vitest.config.ts" ]; then
+  echo "== client browser tests (Chromium)"
+  (cd "$root/client" && npx vitest run --config e2e/vitest.config.ts)
+fi

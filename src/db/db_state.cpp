@@ -11,9 +11,7 @@
 namespace nivakha::db {
 namespace {
 
-std::string database_error(const std::exception& e) {
-  return std::string("error returned from database: ") + e.what();
-}
+std::string database_error(const std::exception& e) { return std::string("error returned from database: ") + e.what(); }
 
 void remove_with_companions(const std::filesystem::path& file) {
   std::error_code ignored;

@@ -48,7 +48,7 @@ struct ExecResult {
 class DbState {
  public:
   struct Options {
-    const ScriptList* books = nullptr;   // defaults to the built-in lists
+    const ScriptList* books = nullptr;  // defaults to the built-in lists
     const ScriptList* system = nullptr;
     PoolOptions pool;
   };

@@ -15,12 +15,12 @@ std::size_t whitespace_length(std::string_view s, std::size_t i) {
   auto c = static_cast<unsigned char>(s[i]);
   if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return 1;
   auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
-  if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;               // NEL, NBSP
-  if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;                 // OGHAM SPACE
+  if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;  // NEL, NBSP
+  if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;    // OGHAM SPACE
   if (c == 0xE2 && at(1) == 0x80 && (at(2) <= 0x8A || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
-    return 3;                                                                // U+2000..200A, 2028, 2029, 202F
-  if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;                 // U+205F
-  if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;                 // U+3000
+    return 3;                                                 // U+2000..200A, 2028, 2029, 202F
+  if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;  // U+205F
+  if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;  // U+3000
   return 0;
 }
 
@@ -139,8 +139,7 @@ bool is_own_database_name(std::string_view file_name) {
   return rest == ".db" || rest == "-dev.db";
 }
 
-bool statement_allowed(std::string_view sql, const nlohmann::json& values,
-                       const std::filesystem::path& data_folder) {
+bool statement_allowed(std::string_view sql, const nlohmann::json& values, const std::filesystem::path& data_folder) {
   std::vector<Token> tokens = tokenize(sql);
   bool vacuum = false;
   for (const Token& t : tokens) {

@@ -30,8 +30,7 @@ bool is_own_database_name(std::string_view file_name);
 
 // Decides whether a client statement may run. data_folder is the resolved
 // data folder (VACUUM INTO may not write into it).
-bool statement_allowed(std::string_view sql, const nlohmann::json& values,
-                       const std::filesystem::path& data_folder);
+bool statement_allowed(std::string_view sql, const nlohmann::json& values, const std::filesystem::path& data_folder);
 
 // The one refusal text for everything the channel refuses.
 inline constexpr const char* kRefusal = "not allowed";

@@ -21,9 +21,7 @@ constexpr const char* kCreateLedger =
     "    execution_time BIGINT NOT NULL\n"
     ")";
 
-std::string database_error(const std::exception& e) {
-  return std::string("error returned from database: ") + e.what();
-}
+std::string database_error(const std::exception& e) { return std::string("error returned from database: ") + e.what(); }
 
 [[noreturn]] void fail_migration(std::int64_t version, const std::string& remainder) {
   throw UpgradeError("migration " + std::to_string(version) + remainder);
@@ -36,8 +34,7 @@ std::string sha384(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha384(), nullptr) != 1 ||
-      EVP_DigestUpdate(ctx.get(), text.data(), text.size()) != 1 ||
-      EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) {
+      EVP_DigestUpdate(ctx.get(), text.data(), text.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) {
     throw std::runtime_error("SHA-384 is not available");
   }
   return std::string(reinterpret_cast<const char*>(digest), size);
@@ -47,8 +44,8 @@ bool upgrade_pending(const std::filesystem::path& file, const ScriptList& list) 
   if (list.empty()) return false;
   try {
     Db db = Db::open(file, SQLITE_OPEN_READONLY);
-    Stmt has_ledger = db.prepare(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_upgrade_ledger'");
+    Stmt has_ledger =
+        db.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_upgrade_ledger'");
     has_ledger.step();
     if (has_ledger.column_int64(0) == 0) return true;
     Stmt newest = db.prepare("SELECT MAX(version) FROM _upgrade_ledger WHERE success = 1");
@@ -68,15 +65,13 @@ void apply_upgrades(const std::filesystem::path& file, const ScriptList& list) {
     db.exec(kCreateLedger);
     Stmt partial = db.prepare("SELECT version FROM _upgrade_ledger WHERE success = false ORDER BY version LIMIT 1");
     if (partial.step()) {
-      fail_migration(partial.column_int64(0),
-                     " is partially applied; fix and remove row from `_upgrade_ledger` table");
+      fail_migration(partial.column_int64(0), " is partially applied; fix and remove row from `_upgrade_ledger` table");
     }
     Stmt rows = db.prepare("SELECT version, checksum FROM _upgrade_ledger ORDER BY version");
     while (rows.step()) {
       const void* blob = sqlite3_column_blob(rows.get(), 1);
       auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 1));
-      applied.emplace(rows.column_int64(0),
-                      std::string(static_cast<const char*>(blob != nullptr ? blob : ""), size));
+      applied.emplace(rows.column_int64(0), std::string(static_cast<const char*>(blob != nullptr ? blob : ""), size));
     }
   } catch (const SqliteError& e) {
     throw UpgradeError("while executing migrations: " + database_error(e));
@@ -107,12 +102,11 @@ void apply_upgrades(const std::filesystem::path& file, const ScriptList& list) {
       insert.step();
       tx.commit();
     } catch (const SqliteError& e) {
-      throw UpgradeError("while executing migration " + std::to_string(script.version) + ": " +
-                         database_error(e));
+      throw UpgradeError("while executing migration " + std::to_string(script.version) + ": " + database_error(e));
     }
     try {
-      const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::steady_clock::now() - started);
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started);
       Stmt update = db.prepare("UPDATE _upgrade_ledger SET execution_time = ?1 WHERE version = ?2");
       update.bind_int64(1, elapsed.count());
       update.bind_int64(2, script.version);

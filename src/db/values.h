@@ -2,8 +2,8 @@
 // rows are written back as JSON text.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "lib/dispatcher.h"
 #include "lib/errors.h"
@@ -18,9 +19,10 @@ namespace {
 
 std::mutex out_mutex;
 
-void write_line(const std::string& line) {
+// Writes the parts as one line; a large result is written as it is, never copied.
+void write_line(std::initializer_list<std::string_view> parts) {
   std::lock_guard lock(out_mutex);
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  for (std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -31,9 +33,7 @@ class StdoutEvents : public nivakha::EventSink {
     std::string line = "{\"event\":";
     nivakha::append_json_string(line, event);
     line += ",\"payload\":";
-    line += payload_json;
-    line += "}";
-    write_line(line);
+    write_line({line, payload_json, "}"});
   }
 };
 
@@ -70,14 +70,14 @@ int main() {
     if (request.is_object() && request.contains("id")) id = request["id"];
     std::string id_text = id.dump();
     auto reply = [id_text](bool ok, const std::string& text) {
-      std::string out = "{\"id\":" + id_text + (ok ? ",\"ok\":" : ",\"error\":");
+      const std::string head = "{\"id\":" + id_text + (ok ? ",\"ok\":" : ",\"error\":");
       if (ok) {
-        out += text;
+        write_line({head, text, "}"});
       } else {
-        nivakha::append_json_string(out, text);
+        std::string error;
+        nivakha::append_json_string(error, text);
+        write_line({head, error, "}"});
       }
-      out += "}";
-      write_line(out);
     };
     if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
       reply(false, "a request is a JSON object with \"id\", \"cmd\" and \"args\"");

@@ -11,10 +11,10 @@ namespace nivakha {
 namespace {
 
 enum class ArgType {
-  String,          // a JSON string, required
-  Array,           // a JSON array, required
-  Boolean,         // true or false, required
-  StringOrNull,    // a string or null; absent counts as null
+  String,        // a JSON string, required
+  Array,         // a JSON array, required
+  Boolean,       // true or false, required
+  StringOrNull,  // a string or null; absent counts as null
 };
 
 struct Arg {
@@ -73,17 +73,23 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
     : folder_(folder), events_(events), window_(window), db_(std::move(folder), events, db_options) {
   auto file = [](const nlohmann::json& a) { return a.at("file").get<std::string>(); };
   table_ = {
-      {"db_open", true, {{"file", ArgType::String}},
+      {"db_open",
+       true,
+       {{"file", ArgType::String}},
        [this, file](const nlohmann::json& a) {
          db_.open(file(a));
          return std::string("null");
        }},
-      {"db_close", true, {{"file", ArgType::String}},
+      {"db_close",
+       true,
+       {{"file", ArgType::String}},
        [this, file](const nlohmann::json& a) {
          db_.close(file(a));
          return std::string("null");
        }},
-      {"db_execute", true, {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
+      {"db_execute",
+       true,
+       {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
        [this, file](const nlohmann::json& a) {
          db::ExecResult r = db_.execute(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
          std::string out = "{\"rowsAffected\":";
@@ -93,51 +99,70 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
          out += "}";
          return out;
        }},
-      {"db_select", true, {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
+      {"db_select",
+       true,
+       {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
        [this, file](const nlohmann::json& a) {
          return db_.select(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
        }},
       {"database_file_name", false, {}, [](const nlohmann::json&) { return json_string("vahro.db"); }},
-      {"print_window", false, {},
+      {"print_window",
+       false,
+       {},
        [this](const nlohmann::json&) {
          window_.print_window();
          return std::string("null");
        }},
       {"save_pdf", true, {{"path", ArgType::String}}, {}},
-      {"backup_dir", false, {},
+      {"backup_dir",
+       false,
+       {},
        [this](const nlohmann::json&) { return json_string(backup::backup_folder(folder_).string()); }},
-      {"list_backups", false, {{"dir", ArgType::StringOrNull}},
+      {"list_backups",
+       false,
+       {{"dir", ArgType::StringOrNull}},
        [this](const nlohmann::json& a) {
          std::optional<std::string> dir;
          if (auto it = a.find("dir"); it != a.end() && it->is_string()) dir = it->get<std::string>();
          return backup::listing_json(backup::list_backups(folder_, dir));
        }},
-      {"backup_folder_bytes", false, {},
+      {"backup_folder_bytes",
+       false,
+       {},
        [this](const nlohmann::json&) {
          std::string out;
          append_json_uint(out, backup::backup_folder_bytes(folder_));
          return out;
        }},
-      {"delete_auto_backup", false, {{"path", ArgType::String}},
+      {"delete_auto_backup",
+       false,
+       {{"path", ArgType::String}},
        [this](const nlohmann::json& a) {
          backup::delete_auto_backup(folder_, a.at("path").get<std::string>());
          return std::string("null");
        }},
-      {"stage_backup", false, {{"source", ArgType::String}},
+      {"stage_backup",
+       false,
+       {{"source", ArgType::String}},
        [this](const nlohmann::json& a) {
          return json_string(backup::stage_backup(folder_, a.at("source").get<std::string>()).string());
        }},
-      {"staged_has_system", false, {},
-       [this](const nlohmann::json&) {
-         return std::string(backup::staged_has_system(folder_) ? "true" : "false");
-       }},
-      {"discard_staged_backup", false, {},
+      {"staged_has_system",
+       false,
+       {},
+       [this](const nlohmann::json&) { return std::string(backup::staged_has_system(folder_) ? "true" : "false"); }},
+      {"discard_staged_backup",
+       false,
+       {},
        [this](const nlohmann::json&) {
          backup::discard_staged_backup(folder_);
          return std::string("null");
        }},
-      {"restore_database", false,
-       {{"original", ArgType::String}, {"stamp", ArgType::String}, {"withSystem", ArgType::Boolean},
+      {"restore_database",
+       false,
+       {{"original", ArgType::String},
+        {"stamp", ArgType::String},
+        {"withSystem", ArgType::Boolean},
         {"file", ArgType::StringOrNull}},
        [this](const nlohmann::json& a) -> std::optional<std::string> {
          backup::RestoreRequest request;
@@ -150,7 +175,9 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
          window_.restart();
          return std::nullopt;
        }},
-      {"take_restore_marker", false, {},
+      {"take_restore_marker",
+       false,
+       {},
        [this](const nlohmann::json&) {
          std::optional<std::string> text = backup::take_restore_marker(folder_);
          return text ? json_string(*text) : std::string("null");
@@ -161,10 +188,22 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
 Dispatcher::~Dispatcher() { workers_.wait_idle(); }
 
 std::vector<std::string> Dispatcher::command_names() {
-  return {"db_open",      "db_close",           "db_execute",         "db_select",
-          "database_file_name", "print_window", "save_pdf",           "backup_dir",
-          "list_backups", "backup_folder_bytes", "delete_auto_backup", "stage_backup",
-          "staged_has_system", "discard_staged_backup", "restore_database", "take_restore_marker"};
+  return {"db_open",
+          "db_close",
+          "db_execute",
+          "db_select",
+          "database_file_name",
+          "print_window",
+          "save_pdf",
+          "backup_dir",
+          "list_backups",
+          "backup_folder_bytes",
+          "delete_auto_backup",
+          "stage_backup",
+          "staged_has_system",
+          "discard_staged_backup",
+          "restore_database",
+          "take_restore_marker"};
 }
 
 const Dispatcher::Command* Dispatcher::find(std::string_view name) const {

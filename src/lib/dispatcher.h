@@ -24,8 +24,7 @@ using Reply = std::function<void(bool ok, const std::string& text)>;
 
 class Dispatcher {
  public:
-  Dispatcher(DataFolder folder, EventSink& events, WindowServices& window,
-             db::DbState::Options db_options = {});
+  Dispatcher(DataFolder folder, EventSink& events, WindowServices& window, db::DbState::Options db_options = {});
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
   ~Dispatcher();

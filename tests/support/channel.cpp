@@ -53,6 +53,7 @@ Outcome Channel::call(const std::string& command, const nlohmann::json& args) {
     o.ok = ok;
     if (ok) {
       o.value = nlohmann::json::parse(text);
+      o.text = text;
     } else {
       o.error = text;
     }

@@ -30,6 +30,7 @@ class TempFolder {
 struct Outcome {
   bool ok = false;
   nlohmann::json value;  // the result when ok
+  std::string text;      // the result as the host wrote it (key order kept)
   std::string error;     // the error text otherwise
 };
 

@@ -1,0 +1,108 @@
+// The balance of every account, and which accounts a statement lists.
+//
+// Two sign conventions are used and never mixed: a balance's `opening` and `closing` are
+// normal-side (positive on the account's normal side); running books and the trial balance are
+// debit-positive. Convert only through toDebitPositive / toNormalSide.
+
+import type { Account, AccountGroup, Openings, Voucher } from './types';
+
+export interface Balance {
+  code: number;
+  /** Normal-side opening of the year. */
+  opening: number;
+  /** Totals of the account's lines in the counted vouchers. */
+  debit: number;
+  credit: number;
+  /** Normal-side closing: opening plus the movement on the normal side. */
+  closing: number;
+}
+
+export type Balances = ReadonlyMap<number, Balance>;
+
+/** The I&E groups; every other group belongs to the balance sheet. */
+export function isIncomeExpenseGroup(group: AccountGroup | null): boolean {
+  return group === 'income' || group === 'expense';
+}
+
+export function isBalanceSheetGroup(group: AccountGroup | null): boolean {
+  return group !== null && !isIncomeExpenseGroup(group);
+}
+
+/**
+ * Balance of every account of the chart from the year's openings and its vouchers that are not
+ * cancelled (and, with `upTo`, dated on or before it). One pass over the lines.
+ * Fails with "voucher {no} uses unknown account {code}" for a line outside the chart.
+ */
+export function balancesOf(
+  accounts: readonly Account[],
+  openings: Openings,
+  vouchers: readonly Voucher[],
+  upTo?: string,
+): Map<number, Balance> {
+  const balances = new Map<number, Balance>();
+  for (const account of accounts) {
+    const opening = openings.get(account.code) ?? 0;
+    balances.set(account.code, { code: account.code, opening, debit: 0, credit: 0, closing: opening });
+  }
+  for (const voucher of vouchers) {
+    if (voucher.void || (upTo !== undefined && voucher.date > upTo)) continue;
+    for (const line of voucher.lines) {
+      const balance = balances.get(line.accountCode);
+      if (balance === undefined) {
+        throw new Error(`voucher ${voucher.no} uses unknown account ${line.accountCode}`);
+      }
+      balance.debit += line.debit;
+      balance.credit += line.credit;
+    }
+  }
+  for (const account of accounts) {
+    const b = balances.get(account.code) as Balance;
+    b.closing = account.normalSide === 'DR' ? b.opening + b.debit - b.credit : b.opening + b.credit - b.debit;
+  }
+  return balances;
+}
+
+/**
+ * Whether a statement lists the account. With `hideZero` only a non-zero closing counts;
+ * without it, every active account and any account that moved or holds a balance.
+ */
+export function showsInStatement(account: Account, balance: Balance | undefined, hideZero: boolean): boolean {
+  if (hideZero) return balance !== undefined && balance.closing !== 0;
+  if (account.active) return true;
+  return balance !== undefined && (balance.closing !== 0 || balance.debit !== 0 || balance.credit !== 0);
+}
+
+export interface StatementRow {
+  code: number;
+  /** Normal-side closing; 0 when the account has no balance. */
+  amount: number;
+}
+
+/** The accounts in code order; the chart is read in that order, so usually no copy is made. */
+export function inCodeOrder(accounts: readonly Account[]): readonly Account[] {
+  for (let i = 1; i < accounts.length; i++) {
+    if ((accounts[i - 1] as Account).code > (accounts[i] as Account).code) {
+      return [...accounts].sort((a, b) => a.code - b.code);
+    }
+  }
+  return accounts;
+}
+
+/** The listed accounts of one group in code order, plus the forced code when it is of the group. */
+export function sectionRows(
+  group: AccountGroup,
+  accounts: readonly Account[],
+  balances: Balances,
+  hideZero: boolean,
+  forcedCode?: number,
+): StatementRow[] {
+  const rows: StatementRow[] = [];
+  for (const account of inCodeOrder(accounts)) {
+    if (account.group !== group) continue;
+    const balance = balances.get(account.code);
+    if (account.code === forcedCode || showsInStatement(account, balance, hideZero)) {
+      rows.push({ code: account.code, amount: balance?.closing ?? 0 });
+    }
+  }
+  return rows;
+}

@@ -1,0 +1,43 @@
+// Configuration switches, languages of the books and appearance.
+export const configuration = {
+  tabConfig: 'Configuration',
+  cfgHideDeleted: 'Show cancelled entries in the Day Book',
+  cfgHideDeletedHint: 'They show struck through. Cancelled entries never count in a balance or report.',
+  cfgHideInactive: 'Show inactive accounts',
+  cfgHideInactiveHint:
+    'Inactive accounts then appear in the Chart of Accounts, the Ledger and the bank list of the Day Book.',
+  cfgHideZero: 'Show accounts with a zero balance in the statements',
+  cfgHideZeroHint:
+    'Income & Expenditure and the Balance Sheet then also list accounts whose balance is 0. The trial balance never lists them.',
+  cfgEnglishOnly: 'English only',
+  cfgEnglishOnlyHint:
+    'Names, addresses and narrations are asked only in English, and the screens show English.',
+  setupLangTitle: 'Languages of the books',
+  setupLangBoth: 'Gujarati and English',
+  setupLangBothText:
+    'Names of the organisation and the accounts are kept in both languages, and each user can switch the screens between them.',
+  setupLangEn: 'English only',
+  setupLangEnText: 'Everything is typed and shown in English.',
+  setupLangHint: 'This can be changed later in Settings → Configuration.',
+  cfgIntro: 'These switches apply to this organisation, for every user.',
+  cfgSaved: 'Configuration saved.',
+  tabAppearance: 'Appearance',
+  appIntro: 'Choose how Nivakha looks on this PC. Printed pages and PDFs always stay black on white.',
+  appSkin: 'Colour',
+  appTheme: 'Theme',
+  appLook: 'Style',
+  skinTeal: 'Teal',
+  skinBlue: 'Blue',
+  skinMaroon: 'Maroon',
+  skinSaffron: 'Saffron',
+  skinPurple: 'Purple',
+  skinSlate: 'Slate',
+  lookPlain: 'Plain',
+  lookPlainHint: 'Solid panels, easiest to read.',
+  lookGlass: 'Glass',
+  lookGlassHint: 'See-through panels with a soft blur.',
+  noChange: 'Nothing changed.',
+  eVoucherVoid: 'A cancelled entry cannot be changed – restore it first.',
+  eReasonRequired: 'Enter a reason.',
+  eReasonTooShort: 'Write a reason of at least 5 characters.',
+};

@@ -1,0 +1,44 @@
+// The English half of the catalogue. Its parts are spread in catalogue order; a part holds
+// one contiguous run of keys, so the key order of the whole half is the catalogue order.
+import { access } from './access';
+import { frame } from './frame';
+import { notices } from './notices';
+import { entry } from './entry';
+import { configuration } from './configuration';
+import { yearEnd } from './yearEnd';
+import { signIn } from './signIn';
+import { history } from './history';
+import { users } from './users';
+import { dayBook } from './dayBook';
+import { backup } from './backup';
+import { reports } from './reports';
+import { accounts } from './accounts';
+import { contacts } from './contacts';
+import { profile } from './profile';
+import { help } from './help';
+import { dashboard } from './dashboard';
+import { adminHome } from './adminHome';
+
+export const en = {
+  ...access,
+  ...frame,
+  ...notices,
+  ...entry,
+  ...configuration,
+  ...yearEnd,
+  ...signIn,
+  ...history,
+  ...users,
+  ...dayBook,
+  ...backup,
+  ...reports,
+  ...accounts,
+  ...contacts,
+  ...profile,
+  ...help,
+  ...dashboard,
+  ...adminHome,
+};
+
+/** Every key of the catalogue. */
+export type TextKey = keyof typeof en;
