@@ -1,5 +1,6 @@
 #include "lib/dispatcher.h"
 
+#include "db/guard.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
 
@@ -24,6 +25,17 @@ std::string json_string(std::string_view s) {
   std::string out;
   append_json_string(out, s);
   return out;
+}
+
+// Whether the path, lower-cased, ends with ".pdf". Checked here so both front
+// doors refuse alike, before anything is written.
+bool has_pdf_extension(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string tail(path.substr(path.size() - 4));
+  for (char& c : tail) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // ASCII only, whatever the locale
+  }
+  return tail == ".pdf";
 }
 
 void check_args(std::string_view command, const std::vector<Arg>& spec, const nlohmann::json& args) {
@@ -107,7 +119,13 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
          window_.print_window();
          return std::string("null");
        }},
-      {"save_pdf", true, {{"path", ArgType::String}}, {}},
+      {"save_pdf", true, {{"path", ArgType::String}},
+       [this](const nlohmann::json& a) {
+         const std::string& path = a.at("path").get_ref<const std::string&>();
+         if (!has_pdf_extension(path)) throw CommandError(db::kRefusal);
+         window_.save_pdf(std::filesystem::path(path));
+         return std::string("null");
+       }},
       {"backup_dir", false, {}, {}},
       {"list_backups", false, {{"dir", ArgType::StringOrNull}}, {}},
       {"backup_folder_bytes", false, {}, {}},

@@ -1,0 +1,108 @@
+// The client in Chromium, its bridge forwarded by the test server to a real
+// nivakha-host: the way screens are tested against the real host.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, expect, it } from 'vitest';
+import { launchChromium } from './browser';
+import { hostProgram, oldBooksTool, requireFile, testBundle } from './paths';
+import { startServer, type TestServer } from './server';
+
+let chromium: Browser;
+const cleanups: Array<() => Promise<void>> = [];
+
+beforeAll(async () => {
+  chromium = await launchChromium();
+});
+afterAll(async () => {
+  await chromium?.close();
+});
+afterEach(async () => {
+  for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
+});
+
+/** A server over a host with its own data folder, and a page on it with the bridge loaded. */
+async function openPage(dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-forwarded-'))): Promise<Page> {
+  const server: TestServer = await startServer({
+    hostProgram: requireFile(hostProgram),
+    bundleDir: requireFile(testBundle),
+    dataHome,
+  });
+  cleanups.push(async () => {
+    await server.close();
+    rmSync(dataHome, { recursive: true, force: true });
+  });
+  const page = await chromium.newPage();
+  cleanups.push(() => page.close());
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  cleanups.push(async () => expect(errors).toEqual([]));
+  await page.goto(server.url);
+  await page.waitForFunction(() => 'nivakhaHost' in window);
+  return page;
+}
+
+type Host = {
+  invoke: (cmd: string, args?: object) => Promise<unknown>;
+  listen: (event: string, handler: (payload: unknown) => void) => () => void;
+};
+
+it('runs db_open and db_select against the real host, and rejects what the host refuses', async () => {
+  const page = await openPage();
+  const outcome = await page.evaluate(async () => {
+    const host = (window as unknown as { nivakhaHost: Host }).nivakhaHost;
+    const settle = (p: Promise<unknown>) =>
+      p.then(
+        (ok) => ({ ok }),
+        (error: unknown) => ({ error }),
+      );
+    const file = await host.invoke('database_file_name');
+    return {
+      file,
+      opened: await host.invoke('db_open', { file }),
+      rows: await settle(
+        host.invoke('db_select', {
+          file: 'vahro.db',
+          query: 'SELECT ? AS text, 150.0 + 0 AS paise',
+          values: ['દાન'],
+        }),
+      ),
+      unknown: await settle(host.invoke('no_such_command')),
+      badArgs: await settle(host.invoke('db_select', { query: 'SELECT 1', values: [] })),
+      refused: await settle(host.invoke('save_pdf', { path: '/tmp/report.txt' })),
+    };
+  });
+  expect(outcome).toEqual({
+    file: 'vahro.db',
+    opened: null,
+    rows: { ok: [{ text: 'દાન', paise: 150 }] },
+    unknown: { error: 'unknown command: no_such_command' },
+    badArgs: { error: 'invalid arguments for command db_select: missing file' },
+    refused: { error: 'not allowed' },
+  });
+});
+
+it('forwards host events to the page', async (context) => {
+  const dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-forwarded-'));
+  try {
+    execFileSync(requireFile(oldBooksTool), [path.join(dataHome, 'in.orvalis.vahro')], { stdio: 'pipe' });
+  } catch (e) {
+    rmSync(dataHome, { recursive: true, force: true });
+    if ((e as { status?: number }).status === 3) {
+      context.skip('no books upgrade scripts exist yet, so no older books file can be made');
+    }
+    throw e;
+  }
+  const page = await openPage(dataHome);
+  const seen = await page.evaluate(async () => {
+    const host = (window as unknown as { nivakhaHost: Host }).nivakhaHost;
+    const events: unknown[] = [];
+    host.listen('db-upgrading', (payload) => events.push(payload));
+    await host.invoke('db_open', { file: 'vahro.db' });
+    for (let i = 0; i < 50 && events.length === 0; i++) await new Promise((r) => setTimeout(r, 20));
+    return events;
+  });
+  expect(seen).toEqual(['vahro.db']);
+});

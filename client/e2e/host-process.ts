@@ -1,0 +1,55 @@
+// A real nivakha-host child process, spoken to in JSON lines: one request
+// line per command, one reply line each (in any order), event lines between.
+import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
+import { createInterface } from 'node:readline';
+
+export type Reply = { ok: unknown } | { error: string };
+
+export class HostProcess {
+  private readonly child: ChildProcessWithoutNullStreams;
+  private nextId = 1;
+  private readonly waiting = new Map<number, (reply: Reply) => void>();
+  private readonly exited: Promise<number | null>;
+
+  /** Starts the host with XDG_DATA_HOME set so its data folder is <dataHome>/in.orvalis.vahro. */
+  constructor(program: string, dataHome: string, onEvent: (event: string, payload: unknown) => void) {
+    this.child = spawn(program, [], { env: { ...process.env, XDG_DATA_HOME: dataHome } });
+    this.child.stderr.on('data', (chunk: Buffer) => process.stderr.write(chunk));
+    createInterface({ input: this.child.stdout }).on('line', (line) => {
+      const message = JSON.parse(line) as {
+        id?: number;
+        event?: string;
+        payload?: unknown;
+        ok?: unknown;
+        error?: unknown;
+      };
+      if (message.event !== undefined) {
+        onEvent(message.event, message.payload);
+        return;
+      }
+      const settle = this.waiting.get(message.id as number);
+      if (!settle) return;
+      this.waiting.delete(message.id as number);
+      settle('error' in message ? { error: String(message.error) } : { ok: message.ok });
+    });
+    this.exited = new Promise((resolve) => this.child.on('exit', (code) => resolve(code)));
+    void this.exited.then(() => {
+      for (const settle of this.waiting.values()) settle({ error: 'the host has ended' });
+      this.waiting.clear();
+    });
+  }
+
+  invoke(cmd: string, args: unknown): Promise<Reply> {
+    const id = this.nextId++;
+    return new Promise((resolve) => {
+      this.waiting.set(id, resolve);
+      this.child.stdin.write(JSON.stringify({ id, cmd, args }) + '\n');
+    });
+  }
+
+  /** Ends input; the host finishes the commands still running and exits. */
+  async stop(): Promise<void> {
+    this.child.stdin.end();
+    await this.exited;
+  }
+}

@@ -1,0 +1,131 @@
+// The test server: serves a built client bundle to a plain browser page and
+// forwards the page's bridge (see data/host.ts) to a real nivakha-host:
+//   POST /__nivakha/invoke {cmd, args} -> {ok: result} or {error: text}
+//   GET  /__nivakha/events             -> server-sent events {event, payload}
+// Shell services (commands named shell_*) have no window here; the server
+// answers the few that make sense without one, and the rest with an error.
+import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import type { AddressInfo } from 'node:net';
+import path from 'node:path';
+import { HostProcess, type Reply } from './host-process';
+
+const CONTENT_SECURITY_POLICY =
+  "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; " +
+  "img-src 'self' data: blob:; connect-src 'self' ipc: https://orvalis.in";
+
+const TYPES: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.json': 'application/json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.woff': 'font/woff',
+};
+
+export interface ServerOptions {
+  hostProgram: string;
+  bundleDir: string;
+  /** XDG_DATA_HOME of the host: its data folder is <dataHome>/in.orvalis.vahro. */
+  dataHome: string;
+  /** Where shell_documents_folder points. */
+  documentsFolder?: string;
+}
+
+export interface TestServer {
+  url: string;
+  close(): Promise<void>;
+}
+
+function shellAnswer(cmd: string, options: ServerOptions): Reply {
+  switch (cmd) {
+    case 'shell_app_version':
+      return { ok: '2.1.11' };
+    case 'shell_path_separator':
+      return { ok: '/' };
+    case 'shell_documents_folder':
+      return { ok: options.documentsFolder ?? options.dataHome };
+    case 'shell_is_maximised':
+      return { ok: false };
+    case 'shell_theme':
+      return { ok: 'light' };
+    case 'shell_close_hold':
+    case 'shell_close_done':
+    case 'shell_minimise':
+    case 'shell_toggle_maximise':
+      return { ok: null };
+    default:
+      return { error: `${cmd} is not available in the test server` };
+  }
+}
+
+async function body(request: IncomingMessage): Promise<string> {
+  const chunks: Buffer[] = [];
+  for await (const chunk of request) chunks.push(chunk as Buffer);
+  return Buffer.concat(chunks).toString('utf8');
+}
+
+export async function startServer(options: ServerOptions): Promise<TestServer> {
+  const listeners = new Set<ServerResponse>();
+  const host = new HostProcess(options.hostProgram, options.dataHome, (event, payload) => {
+    const line = `data: ${JSON.stringify({ event, payload })}\n\n`;
+    for (const response of listeners) response.write(line);
+  });
+
+  const server = createServer((request, response) => {
+    void (async () => {
+      const url = new URL(request.url ?? '/', 'http://localhost');
+      if (url.pathname === '/__nivakha/invoke' && request.method === 'POST') {
+        let reply: Reply;
+        try {
+          const { cmd, args } = JSON.parse(await body(request)) as { cmd: string; args: unknown };
+          reply = cmd.startsWith('shell_') ? shellAnswer(cmd, options) : await host.invoke(cmd, args ?? {});
+        } catch (e) {
+          reply = { error: `bad request: ${String(e)}` };
+        }
+        response.writeHead(200, { 'Content-Type': 'application/json' });
+        response.end(JSON.stringify(reply));
+        return;
+      }
+      if (url.pathname === '/__nivakha/events') {
+        response.writeHead(200, { 'Content-Type': 'text/event-stream', 'Cache-Control': 'no-store' });
+        response.write(': connected\n\n');
+        listeners.add(response);
+        request.on('close', () => listeners.delete(response));
+        return;
+      }
+      const relative =
+        url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname).replace(/^\/+/, '');
+      const file = path.resolve(options.bundleDir, relative);
+      if (!file.startsWith(path.resolve(options.bundleDir) + path.sep)) {
+        response.writeHead(404).end();
+        return;
+      }
+      try {
+        const content = await readFile(file);
+        response.writeHead(200, {
+          'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+          'Content-Security-Policy': CONTENT_SECURITY_POLICY,
+          'Cache-Control': 'no-store',
+        });
+        response.end(content);
+      } catch {
+        response.writeHead(404).end('not found');
+      }
+    })();
+  });
+
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address() as AddressInfo;
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    async close() {
+      for (const response of listeners) response.end();
+      server.closeAllConnections();
+      await new Promise<void>((resolve) => server.close(() => resolve()));
+      await host.stop();
+    },
+  };
+}

@@ -1,0 +1,59 @@
+// The command channel between the page and the host, over any Shell.
+//
+// Commands named shell_* are the shell's own services (dialogs, window
+// operations, clipboard, ...) and never reach the dispatcher; every other
+// name goes to the dispatcher, which rejects names it does not know. Replies
+// always reach the page on the UI thread: database commands and save_pdf
+// answer from the dispatcher's workers and are posted back.
+#pragma once
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "lib/dispatcher.h"
+#include "lib/events.h"
+#include "lib/window_services.h"
+#include "shell/shell.h"
+#include "shell/shell_commands.h"
+
+namespace nivakha::shell {
+
+// What the dispatcher needs from the window: events to the page, printing,
+// PDF and restart. Events and save_pdf may come from worker threads.
+class ShellServices : public EventSink, public WindowServices {
+ public:
+  explicit ShellServices(Shell& shell) : shell_(shell) {}
+
+  void emit(const std::string& event, const std::string& payload_json) override;
+  void print_window() override;
+  // Blocks the calling worker until the shell has written the file.
+  void save_pdf(const std::filesystem::path& path) override;
+  void restart() override;
+
+  // The window has gone: save_pdf calls still waiting fail, later ones
+  // fail at once.
+  void shutdown();
+
+ private:
+  Shell& shell_;
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool closed_ = false;
+};
+
+class Bridge : public MessageHandler {
+ public:
+  Bridge(Shell& shell, Dispatcher& dispatcher) : shell_(shell), dispatcher_(dispatcher), shell_commands_(shell) {}
+
+  void on_command(const std::string& command, const std::string& args_json,
+                  std::function<void(bool ok, const std::string& text)> reply) override;
+
+ private:
+  Shell& shell_;
+  Dispatcher& dispatcher_;
+  ShellCommands shell_commands_;
+};
+
+}  // namespace nivakha::shell
