@@ -168,10 +168,7 @@ function systemFilter(filter: HistoryFilter, scope: ContactScope): HistoryFilter
   return { ...filter, contactScope: scope };
 }
 
-/**
- * Both logs, each read up to the limit, the system entries with negated ids, newest first (at equal
- * times the larger id first, whatever its sign), cut to the limit.
- */
+/** Both logs, each read up to the limit, merged. */
 export async function readCombinedHistory(
   source: HistorySource,
   filter: HistoryFilter,
@@ -181,6 +178,18 @@ export async function readCombinedHistory(
     source.books ? readHistory(source.books, booksFilter({ ...filter, limit })) : [],
     readHistory(source.system, systemFilter({ ...filter, limit }, source.contactScope)),
   ]);
+  return mergeHistories(books, system, limit);
+}
+
+/**
+ * The entries of both logs with the system ones' ids negated, newest first, at equal times the
+ * larger id first whatever its sign, cut to the limit.
+ */
+export function mergeHistories(
+  books: readonly HistoryEntry[],
+  system: readonly HistoryEntry[],
+  limit: number,
+): HistoryEntry[] {
   const all = [...books, ...system.map((e) => ({ ...e, id: -e.id }))];
   all.sort((x, y) => (x.at < y.at ? 1 : x.at > y.at ? -1 : Math.abs(y.id) - Math.abs(x.id)));
   return all.slice(0, limit);

@@ -6,8 +6,10 @@ import { chart } from '../books.fixture';
 import { type Connection, failureText } from '../connection';
 import { booksConnection, closeBooks, useBooksFile } from '../connections';
 import { startTestHost } from '../testHost';
-import type { AccountGroup, Voucher, YearBooks } from '../types';
+import type { AccountGroup, HistoryEntry, Voucher, YearBooks } from '../types';
 import { type LoadState, yearBooksLoader } from '../yearBooks';
+import { readHistory } from './history';
+import { entryChanges, entrySubject } from './historyEntry';
 import { writeOpenings } from './openings';
 import { seedNewBooks } from './seeding';
 import {
@@ -234,6 +236,13 @@ describe('changing, cancelling and restoring', () => {
     ];
     expect(await changeVoucher(books, v, { ...same, mode: 'bank', date: '2025-04-20', lines })).toBe(true);
     expect(await stored()).toMatchObject({ id: v.id, no: 1, mode: 'bank', date: '2025-04-20', lines });
+    const [logged] = await readHistory(books, { kind: 'entries' });
+    expect(entrySubject(logged as HistoryEntry)).toBe('1');
+    expect(entryChanges(logged as HistoryEntry)).toEqual([
+      { field: 'date', from: '15-04-2025', to: '20-04-2025' },
+      { field: 'mode', from: 'cash', to: 'bank' },
+      { field: 'lines', from: '1999 DR ₹500, 101 CR ₹500', to: '301 DR ₹600, 102 CR ₹600' },
+    ]);
   });
 
   it('cancels once with the trimmed reason, restores once, and names the voucher otherwise', async () => {
