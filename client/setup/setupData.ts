@@ -1,0 +1,193 @@
+// Making new books: seeding an empty books file, the first run that creates the first admin, and adding a
+// further organisation in a books file of its own.
+import { localTimestamp } from '../books/dates';
+import type { Connection } from '../data/connection';
+import { bothConnections, openOtherBooks, systemConnection } from '../data/connections';
+import type { ChartAccount } from '../data/ops/accounts';
+import {
+  addOrganisationFile,
+  grantFirstOrganisation,
+  listAccess,
+  listOrganisationFiles,
+  nameFirstOrganisation,
+  nextOrganisationFile,
+  setAccess,
+} from '../data/ops/organisations';
+import { saveProfile } from '../data/ops/profile';
+import { isBooksEmpty, seedNewBooks } from '../data/ops/seeding';
+import { mirrorUsers } from '../data/ops/userMove';
+import { addUser, countUsers, listUsers } from '../data/ops/users';
+import { deleteSetting, SESSION_USER_KEY, setSessionUser, writeSetting } from '../data/session';
+import type { User, YearRecord } from '../data/types';
+import type { Lang } from '../text/catalogue';
+import { setupEvent } from '../users/events';
+import { cleanLogin, cleanName, newUserErrors, type NewUserErrors } from '../users/inputRules';
+import { hashPin, pinHashIterations, type HashOptions } from '../users/pinHash';
+import { strongRandomBytes } from '../users/random';
+import { writeSignInEvent } from '../users/signInData';
+import {
+  hasErrors,
+  profileErrors,
+  withGujaratiFromEnglish,
+  type Profile,
+  type ProfileErrors,
+} from './profileRules';
+
+export const SETUP_DONE = 'setup has already been done';
+
+/** Seeds an empty books file with its first year and the chart; refuses books that hold any account or year. */
+export function seedBooks(
+  books: Connection,
+  chart: readonly ChartAccount[],
+  yearLabel: string,
+): Promise<YearRecord> {
+  return seedNewBooks(books, { yearLabel, chart });
+}
+
+export interface AdminInput {
+  name: string;
+  login: string;
+  pin: string;
+  pin2: string;
+}
+
+export interface SetupErrors {
+  profile: ProfileErrors;
+  admin: NewUserErrors;
+}
+
+/** The checks of first run: the profile's, and the admin's with no login taken yet. Null when none fails. */
+export function setupErrors(profile: Profile, admin: AdminInput): SetupErrors | null {
+  const errors = { profile: profileErrors(profile), admin: newUserErrors(admin, []) };
+  return hasErrors(errors.profile) || hasErrors(errors.admin) ? errors : null;
+}
+
+export type SetupResult = { kind: 'ok'; user: User } | { kind: 'errors'; errors: SetupErrors };
+
+/**
+ * Creates the first admin together with the organisation's profile in the books file in view, and the
+ * `setup` row. Fails with "setup has already been done" once the system file has a user. The PIN is hashed
+ * before anything is written, so a failure there leaves the files as they were.
+ */
+export async function completeSetup(
+  profile: Profile,
+  admin: AdminInput,
+  lang: Lang,
+  now: Date,
+  { iterations = pinHashIterations, random = strongRandomBytes }: HashOptions = {},
+): Promise<SetupResult> {
+  const { books, system } = await bothConnections();
+  if ((await countUsers(system)) > 0) throw new Error(SETUP_DONE);
+  const errors = setupErrors(profile, admin);
+  if (errors) return { kind: 'errors', errors };
+
+  const at = localTimestamp(now);
+  const pinHash = await hashPin(admin.pin, iterations, random);
+  await saveProfile(books, profile, at);
+  const id = await addUser(system, {
+    name: cleanName(admin.name),
+    login: cleanLogin(admin.login),
+    role: 'admin',
+    pinHash,
+    lang,
+    createdAt: at,
+  });
+  const users = await listUsers(system);
+  await mirrorUsers(books, users);
+  await grantFirstOrganisation(system);
+  await nameFirstOrganisation(system, profile.nameEn);
+  await setSessionUser(id);
+  await writeSignInEvent(system, setupEvent(id, now));
+  const user = users.find((candidate) => candidate.id === id);
+  if (!user) throw new Error(`user ${id} was not added`);
+  return { kind: 'ok', user };
+}
+
+export interface NewOrganisation {
+  profile: Profile;
+  englishOnly: boolean;
+  yearLabel: string;
+  chart: readonly ChartAccount[];
+}
+
+export type AddOrganisationResult =
+  | { kind: 'ok'; file: string; id: number }
+  | { kind: 'errors'; errors: ProfileErrors }
+  | { kind: 'notAllowed' }
+  | { kind: 'noFile' };
+
+/** Whether the user may add organisations: active, and admin in at least one listed organisation. */
+async function mayAddOrganisations(system: Connection, userId: number): Promise<boolean> {
+  const [users, access, files] = await Promise.all([
+    listUsers(system),
+    listAccess(system),
+    listOrganisationFiles(system),
+  ]);
+  if (!users.some((user) => user.id === userId && user.active)) return false;
+  const listed = new Set(files.filter((file) => !file.archived).map((file) => file.id));
+  return access.some(
+    (row) => row.userId === userId && row.active && row.role === 'admin' && listed.has(row.organisationId),
+  );
+}
+
+/**
+ * The books of a new organisation, opened (and so created, with their schema) under the next free name.
+ * A name whose file already holds books although it is not listed (left by an add that failed half-way) is
+ * passed over: seeding would refuse it, and every later add would stop at the same name.
+ */
+async function openNewBooks(listed: readonly { file: string }[]): Promise<Connection | null> {
+  const passed: { file: string }[] = [];
+  for (;;) {
+    const file = nextOrganisationFile([...listed, ...passed]);
+    if (file === null) return null;
+    const books = await openOtherBooks(file);
+    try {
+      if (await isBooksEmpty(books)) return books;
+    } catch (failure) {
+      await books.close();
+      throw failure;
+    }
+    await books.close();
+    passed.push({ file });
+  }
+}
+
+/**
+ * Adds an organisation in a new books file: seeded with the chart and year, its profile, English only when
+ * asked, the users' name copies; then listed, with the actor as its admin. Every connection opened for the
+ * new file is closed again, whatever happens.
+ */
+export async function addOrganisation(
+  actor: { id: number },
+  organisation: NewOrganisation,
+  now: Date,
+): Promise<AddOrganisationResult> {
+  const system = await systemConnection();
+  if (!(await mayAddOrganisations(system, actor.id))) return { kind: 'notAllowed' };
+  const profile = organisation.englishOnly
+    ? withGujaratiFromEnglish(organisation.profile)
+    : organisation.profile;
+  const errors = profileErrors(profile);
+  if (hasErrors(errors)) return { kind: 'errors', errors };
+
+  const books = await openNewBooks(await listOrganisationFiles(system));
+  if (books === null) return { kind: 'noFile' };
+  const at = localTimestamp(now);
+  try {
+    // The new file's audit rows name the actor, like every change made in an open organisation.
+    await writeSetting(books, SESSION_USER_KEY, String(actor.id));
+    await seedBooks(books, organisation.chart, organisation.yearLabel);
+    await saveProfile(books, profile, at);
+    if (organisation.englishOnly) await writeSetting(books, 'config.englishOnly', '1');
+    await mirrorUsers(books, await listUsers(system));
+    await deleteSetting(books, SESSION_USER_KEY);
+
+    await writeSetting(system, SESSION_USER_KEY, String(actor.id));
+    const id = await addOrganisationFile(system, books.file, profile.nameEn.trim(), at);
+    await setAccess(system, { userId: actor.id, organisationId: id, role: 'admin', active: true });
+    return { kind: 'ok', file: books.file, id };
+  } finally {
+    // A failure to close must not hide the failure that ended the add; the host closes the file at its end.
+    await books.close().catch(() => undefined);
+  }
+}
