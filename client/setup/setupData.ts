@@ -174,12 +174,13 @@ export async function addOrganisation(
   if (books === null) return { kind: 'noFile' };
   const at = localTimestamp(now);
   try {
-    // The new file's audit rows name the actor, like every change made in an open organisation.
+    // The name copies come first so that the new file's audit rows can name the actor, like every change
+    // made in an open organisation.
+    await mirrorUsers(books, await listUsers(system));
     await writeSetting(books, SESSION_USER_KEY, String(actor.id));
     await seedBooks(books, organisation.chart, organisation.yearLabel);
     await saveProfile(books, profile, at);
     if (organisation.englishOnly) await writeSetting(books, 'config.englishOnly', '1');
-    await mirrorUsers(books, await listUsers(system));
     await deleteSetting(books, SESSION_USER_KEY);
 
     await writeSetting(system, SESSION_USER_KEY, String(actor.id));

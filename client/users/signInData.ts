@@ -18,6 +18,7 @@ import {
   type RecoveryInput,
   type RecoveryResult,
 } from './recovery';
+import type { HashOptions } from './pinHash';
 import { pinWait, recoveryWait } from './waits';
 import type { Decision, Write } from './writes';
 
@@ -117,7 +118,12 @@ export async function saveOwnPin(user: User, pin: string, pin2: string): Promise
 }
 
 /** A try with the recovery code for the chosen admin. */
-export async function tryRecovery(adminId: number, input: RecoveryInput, now: Date): Promise<RecoveryResult> {
+export async function tryRecovery(
+  adminId: number,
+  input: RecoveryInput,
+  now: Date,
+  options: HashOptions = {},
+): Promise<RecoveryResult> {
   const system = await systemConnection();
   const [users, hash, events] = await Promise.all([
     listUsers(system),
@@ -125,7 +131,7 @@ export async function tryRecovery(adminId: number, input: RecoveryInput, now: Da
     recentEvents(system, 'recovery'),
   ]);
   const admin = users.find((candidate) => candidate.id === adminId);
-  return applyDecision(await recoverWithCode({ recoveryHash: hash, admin, events }, input, now));
+  return applyDecision(await recoverWithCode({ recoveryHash: hash, admin, events }, input, now, options));
 }
 
 /** The recovery form's wait, shared by all admins, in seconds. */
@@ -135,8 +141,12 @@ export async function readRecoveryWait(now: Date): Promise<number> {
 }
 
 /** A new recovery code for the actor to be shown once; null when the actor's role may not make one. */
-export async function makeRecoveryCode(actor: Actor, now: Date): Promise<string | null> {
-  const result = await applyDecision(await createRecoveryCode(actor, now));
+export async function makeRecoveryCode(
+  actor: Actor,
+  now: Date,
+  options: HashOptions = {},
+): Promise<string | null> {
+  const result = await applyDecision(await createRecoveryCode(actor, now, options));
   return result.kind === 'ok' ? result.code : null;
 }
 
