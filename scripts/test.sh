@@ -12,8 +12,10 @@ echo "== host tests"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
 
 if [ -f "$root/client/vitest.config.ts" ]; then
+  # The data layer's tests start the nivakha-host of this build.
   echo "== client checks and tests"
-  (cd "$root/client" && npx tsc --noEmit && npx eslint . && npx vitest run --passWithNoTests)
+  (cd "$root/client" && npx tsc --noEmit && npx eslint . &&
+    NIVAKHA_BUILD_DIR="$build_dir" npx vitest run --passWithNoTests)
 fi
 
 if [ -f "$root/client/e2e/vitest.config.ts" ]; then

@@ -73,11 +73,29 @@ async function sendForwarded(cmd: string, args: Args): Promise<unknown> {
   throw `the host answered ${cmd} with malformed JSON`;
 }
 
+/** Sends one command and settles as invoke() does: the result, or a rejection with the error text. */
+export type Transport = (cmd: string, args: Args) => Promise<unknown>;
+let transport: Transport | null = null;
+
 /** Runs a host command; resolves with its result, rejects with the error text. */
 export function invoke<T = Json>(command: string, args: Args = {}): Promise<T> {
   const channel = hostWindow.webkit?.messageHandlers?.nivakha;
-  const sent = channel ? sendNative(channel, command, args) : sendForwarded(command, args);
+  const sent = transport
+    ? transport(command, args)
+    : channel
+      ? sendNative(channel, command, args)
+      : sendForwarded(command, args);
   return sent as Promise<T>;
+}
+
+/**
+ * For code running in Node (the data layer's tests, benchmarks), which has neither the window's
+ * channel nor the test server: routes every command through `send`, or back to the usual
+ * channels when null. Returns the function through which the caller delivers host events.
+ */
+export function setTransport(send: Transport | null): (event: string, payload: unknown) => void {
+  transport = send;
+  return deliver;
 }
 
 type Handler = (payload: unknown) => void;

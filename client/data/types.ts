@@ -106,3 +106,98 @@ export interface YearBooks {
   openings: Openings;
   vouchers: readonly Voucher[];
 }
+
+/** The organisation profile (the books' single `organisation` row); empty text where the row holds NULL. */
+export interface Profile {
+  nameGu: string;
+  nameEn: string;
+  addrGu: string;
+  addrEn: string;
+  cityGu: string;
+  cityEn: string;
+  pin: string;
+  phone1: string;
+  phone2: string;
+  email: string;
+  regNo: string;
+  pan: string;
+  g80: string;
+  signGu: string;
+  signEn: string;
+  shortName: string;
+  /** The picture as a data-URL text. */
+  logo: string;
+}
+
+export type Role = 'admin' | 'manager' | 'dataEntry';
+export type Language = 'gu' | 'en';
+
+/** A user of the PC (system file); the books keep a copy of the same id, name, login, role, flag and language. */
+export interface User {
+  id: number;
+  name: string;
+  login: string;
+  role: Role;
+  active: boolean;
+  mustChangePin: boolean;
+  lang: Language;
+}
+
+/** A row of `organisation_file`: an organisation whose books live on this PC. */
+export interface OrganisationFile {
+  id: number;
+  file: string;
+  name: string;
+  archived: boolean;
+}
+
+/** A row of `user_access`: a user's role in one organisation; inactive rows keep the role for later. */
+export interface Access {
+  userId: number;
+  organisationId: number;
+  role: Role;
+  active: boolean;
+}
+
+/** Contact roles, in the order contacts are sorted. */
+export const CONTACT_ROLES = [
+  'president',
+  'vicePresident',
+  'secretary',
+  'jointSecretary',
+  'treasurer',
+  'trustee',
+  'member',
+  'accountant',
+  'staff',
+  'other',
+] as const;
+
+export type ContactRole = (typeof CONTACT_ROLES)[number];
+
+/** A contact person of the system file; `fileId` null is a person in no trust yet. */
+export interface Contact {
+  id: number;
+  fileId: number | null;
+  name: string;
+  role: ContactRole;
+  roleTitle: string;
+  phone1: string;
+  phone2: string;
+  email: string;
+  address: string;
+  note: string;
+  active: boolean;
+}
+
+/** An entry of an audit log as the history shows it; entries of the system log carry negated ids. */
+export interface HistoryEntry {
+  id: number;
+  at: string;
+  userName: string | null;
+  action: string;
+  entity: string;
+  entityId: string | null;
+  oldJson: string | null;
+  newJson: string | null;
+}

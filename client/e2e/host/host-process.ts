@@ -39,6 +39,11 @@ export class HostProcess {
     });
   }
 
+  /** The process id, to read what the process uses (/proc/<pid>/status). */
+  get pid(): number | undefined {
+    return this.child.pid;
+  }
+
   invoke(cmd: string, args: unknown): Promise<Reply> {
     const id = this.nextId++;
     return new Promise((resolve) => {

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The W2 benchmark: (a) loading the year's books through nivakha-host and the data layer, and
+# (b) computing the year's statements in the client vs SQLite's GROUP BY, on books generated
+# through the real channel. Needs a build of nivakha-host (cmake --build build --target
+# nivakha-host), node with the client's npm packages (npm ci in client/) and the sqlite3 command.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
+out=${NIVAKHA_BENCH_OUT:-$root/build/bench}
+host=${NIVAKHA_HOST:-$root/build/src/nivakha-host}
+[ -x "$host" ] || { echo "no $host: build it first (cmake --build build --target nivakha-host)" >&2; exit 1; }
+mkdir -p "$out"
+(cd "$root/client" && npx tsc -p "$here/tsconfig.json" && NIVAKHA_BENCH_OUT="$out" npx vite build --config "$here/vite.config.mjs")
+home="$out/w2-home"
+db="$home/in.orvalis.vahro/vahro.db"
+[ -f "$db" ] || node "$out/generate-w2.mjs" "$host" "$home"
+echo "== (a) loading the year's books"
+node "$out/load-bench.mjs" "$host" "$home"
+echo "== (b) statements from the loaded books"
+node "$out/statements-bench.mjs" "$db"

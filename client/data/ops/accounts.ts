@@ -1,0 +1,151 @@
+// The chart of accounts: list, save with an opening, activate, usage, removal and a whole chart.
+
+import type { Connection } from '../connection';
+import { type Account, type AccountGroup, normalSideOf } from '../types';
+
+interface AccountRow {
+  code: number;
+  name_gu: string;
+  name_en: string;
+  narration_gu: string;
+  narration_en: string;
+  acc_group: AccountGroup | null;
+  normal_side: 'DR' | 'CR';
+  active: number;
+}
+
+export async function listAccounts(books: Connection): Promise<Account[]> {
+  const rows = await books.select<AccountRow>(
+    'SELECT code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, active FROM account ORDER BY code',
+  );
+  return rows.map((r) => ({
+    code: r.code,
+    nameGu: r.name_gu,
+    nameEn: r.name_en,
+    narrationGu: r.narration_gu,
+    narrationEn: r.narration_en,
+    group: r.acc_group,
+    normalSide: r.normal_side,
+    active: r.active === 1,
+  }));
+}
+
+/** What an account is saved with; the normal side always follows the group. */
+export type AccountFields = Pick<Account, 'code' | 'nameGu' | 'nameEn' | 'narrationGu' | 'narrationEn'> & {
+  group: AccountGroup;
+};
+
+/**
+ * Creates (`isNew`) or updates an account together with its opening for one year, in one
+ * statement. `yearId` null leaves every opening alone; the opening is in normal-side paise.
+ */
+export async function saveAccount(
+  books: Connection,
+  account: AccountFields,
+  options: { isNew: boolean; yearId: number | null; openingPaise: number },
+): Promise<void> {
+  await books.execute(
+    'INSERT INTO account_entry (code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, ' +
+      'is_new, year_id, opening_paise) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)',
+    [
+      account.code,
+      account.nameGu,
+      account.nameEn,
+      account.narrationGu,
+      account.narrationEn,
+      account.group,
+      normalSideOf(account.group),
+      options.isNew ? 1 : 0,
+      options.yearId,
+      options.openingPaise,
+    ],
+  );
+}
+
+export async function setAccountActive(books: Connection, code: number, active: boolean): Promise<void> {
+  const result = await books.execute('UPDATE account SET active = $1 WHERE code = $2', [
+    active ? 1 : 0,
+    code,
+  ]);
+  if (result.rowsAffected !== 1) throw new Error(`account ${code} not found`);
+}
+
+export interface AccountUsage {
+  /** Voucher lines using the account, cancelled vouchers included. */
+  entries: number;
+  /** Labels of the years with such lines, by start date. */
+  years: string[];
+  /** Non-zero openings, by the year's start date. */
+  openings: { year: string; amount: number }[];
+}
+
+/** How much an account is used, asked before it is removed. */
+export async function accountUsage(books: Connection, code: number): Promise<AccountUsage> {
+  const [lines, openings] = await Promise.all([
+    books.select<{ label: string; n: number }>(
+      'SELECT fy.label, count(*) AS n FROM voucher_line l JOIN voucher v ON v.id = l.voucher_id ' +
+        'JOIN financial_year fy ON fy.id = v.year_id WHERE l.account_code = $1 GROUP BY fy.id ORDER BY fy.start_date',
+      [code],
+    ),
+    books.select<{ label: string; amount_paise: number }>(
+      'SELECT fy.label, ob.amount_paise FROM opening_balance ob JOIN financial_year fy ON fy.id = ob.year_id ' +
+        'WHERE ob.account_code = $1 AND ob.amount_paise <> 0 ORDER BY fy.start_date',
+      [code],
+    ),
+  ]);
+  return {
+    entries: lines.reduce((n, r) => n + r.n, 0),
+    years: lines.map((r) => r.label),
+    openings: openings.map((r) => ({ year: r.label, amount: r.amount_paise })),
+  };
+}
+
+/** Removes an account that was never used, with its (all zero) openings. */
+export async function removeAccount(books: Connection, code: number): Promise<void> {
+  await books.execute('INSERT INTO account_removal (code) VALUES ($1)', [code]);
+}
+
+/** The legacy columns the schema still checks, kept in step with the group. */
+const LEGACY: Record<AccountGroup, { grp: string; placement: string | null }> = {
+  income: { grp: 'income', placement: null },
+  expense: { grp: 'expense', placement: null },
+  capital: { grp: 'fund', placement: 'fund' },
+  funds: { grp: 'fund', placement: 'fund' },
+  loans: { grp: 'fund', placement: 'liability' },
+  creditors: { grp: 'fund', placement: 'liability' },
+  depositsReceived: { grp: 'fund', placement: 'liability' },
+  fixedAssets: { grp: 'asset', placement: 'fixedAsset' },
+  investments: { grp: 'bank', placement: null },
+  depositsPaid: { grp: 'asset', placement: 'receivable' },
+  debtors: { grp: 'asset', placement: 'receivable' },
+  bank: { grp: 'bank', placement: null },
+  cash: { grp: 'cash', placement: null },
+  liquid: { grp: 'asset', placement: 'receivable' },
+};
+
+export type ChartAccount = AccountFields & { active: boolean };
+
+/** Inserts a whole chart in one statement (first run, a new organisation). */
+export async function writeChart(books: Connection, chart: readonly ChartAccount[]): Promise<void> {
+  const rows = chart.map((a) => ({
+    code: a.code,
+    name_gu: a.nameGu,
+    name_en: a.nameEn,
+    narration_gu: a.narrationGu,
+    narration_en: a.narrationEn,
+    acc_group: a.group,
+    grp: LEGACY[a.group].grp,
+    placement: LEGACY[a.group].placement,
+    normal_side: normalSideOf(a.group),
+    active: a.active ? 1 : 0,
+  }));
+  await books.execute(
+    'INSERT INTO account (code, name_gu, name_en, narration_gu, narration_en, acc_group, grp, placement, ' +
+      "normal_side, active) SELECT json_extract(value, '$.code'), json_extract(value, '$.name_gu'), " +
+      "json_extract(value, '$.name_en'), json_extract(value, '$.narration_gu'), " +
+      "json_extract(value, '$.narration_en'), json_extract(value, '$.acc_group'), json_extract(value, '$.grp'), " +
+      "json_extract(value, '$.placement'), json_extract(value, '$.normal_side'), json_extract(value, '$.active') " +
+      'FROM json_each($1)',
+    [JSON.stringify(rows)],
+  );
+}
