@@ -1,7 +1,7 @@
 // A nivakha-host for the benchmarks, with the client's bridge module routed to it, so that the data
 // layer runs in Node exactly as it runs in the window.
 
-import { HostProcess } from "../../client/e2e/host-process";
+import { HostProcess } from "../../client/e2e/host/host-process";
 import { setTransport } from "../../client/data/host";
 
 export interface BenchHost {
