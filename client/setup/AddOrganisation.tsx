@@ -1,0 +1,154 @@
+// The form that adds an organisation in a books file of its own, opened in a wide dialog from the
+// organisations page of the all-organisations home.
+import '../users/gate.css';
+import './setup.css';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { failureText } from '../data/connection';
+import { useApp } from '../frame/app';
+import { fill } from '../text/catalogue';
+import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
+import { HelpButton } from '../users/Gate';
+import { firstYearChoice, systemAccounts } from './newBooks';
+import { ProfileForm } from './ProfileForm';
+import { ProfilePreview } from './ProfilePreview';
+import { newProfile, withGujaratiFromEnglish, type LogoCode, type ProfileErrors } from './profileRules';
+import { addOrganisation } from './setupData';
+
+export interface AddOrganisationProps {
+  onClose: () => void;
+  /** After an organisation was added (the form has emptied itself). */
+  onAdded: (added: { file: string; id: number; name: string }) => void;
+}
+
+/** The dialog with the form; shown while mounted. It cannot be closed while an add is running. */
+export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps) {
+  const { t, user, toast } = useApp();
+  const dialog = useRef<HTMLDialogElement>(null);
+  const years = useState(() => firstYearChoice(new Date()))[0];
+  const [profile, setProfile] = useState(newProfile);
+  const [errors, setErrors] = useState<ProfileErrors>({});
+  const [logoRefusal, setLogoRefusal] = useState<LogoCode | null>(null);
+  const [yearLabel, setYearLabel] = useState(years.chosen);
+  // With English alone offered, English only is fixed; otherwise the form asks.
+  const [englishOnlyChosen, setEnglishOnlyChosen] = useState(false);
+  const englishOnly = englishOnlyInEffect(englishOnlyChosen);
+  const [busy, setBusy] = useState(false);
+
+  useEffect(() => {
+    const element = dialog.current;
+    if (element && !element.open) element.showModal();
+    return () => element?.close();
+  }, []);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (busy) return;
+    setBusy(true);
+    try {
+      const result = await addOrganisation(
+        { id: user.id },
+        { profile, englishOnly, yearLabel, chart: systemAccounts },
+        new Date(),
+      );
+      if (result.kind === 'errors') {
+        setErrors(result.errors);
+        requestAnimationFrame(() =>
+          dialog.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus(),
+        );
+      } else if (result.kind === 'notAllowed' || result.kind === 'noFile') {
+        toast(t.errNotAllowed);
+      } else {
+        const name = profile.nameEn.trim();
+        toast(fill(t.orgAdded, { name }));
+        setProfile(newProfile());
+        setErrors({});
+        setLogoRefusal(null);
+        onAdded({ file: result.file, id: result.id, name });
+      }
+    } catch (failure) {
+      toast(fill(t.saveFailed, { error: failureText(failure) }));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <dialog
+      ref={dialog}
+      className="dialog dialog-wide"
+      aria-labelledby="add-org-title"
+      onCancel={(event) => {
+        // Escape closes the form, except while an add is running.
+        event.preventDefault();
+        if (!busy) onClose();
+      }}
+    >
+      <form onSubmit={(event) => void submit(event)} noValidate>
+        <div className="dialog-head">
+          <h2 id="add-org-title">{t.addOrgTitle}</h2>
+          <HelpButton topic="trustDetails" card />
+        </div>
+        <div className="dialog-body">
+          <p className="field-hint">{t.addOrgHint}</p>
+          <div className="add-org-choices">
+            {englishOnlyChoiceShown() ? (
+              <div className="field field-narrow">
+                <label htmlFor="add-org-languages">{t.setupLangTitle}</label>
+                <select
+                  id="add-org-languages"
+                  value={englishOnlyChosen ? 'en' : 'both'}
+                  disabled={busy}
+                  onChange={(event) => setEnglishOnlyChosen(event.target.value === 'en')}
+                >
+                  <option value="both">{t.setupLangBoth}</option>
+                  <option value="en">{t.setupLangEn}</option>
+                </select>
+              </div>
+            ) : null}
+            <div className="field field-narrow">
+              <label htmlFor="add-org-year">{t.fy}</label>
+              <select
+                id="add-org-year"
+                value={yearLabel}
+                disabled={busy}
+                onChange={(event) => setYearLabel(event.target.value)}
+              >
+                {years.labels.map((label) => (
+                  <option key={label} value={label}>
+                    {label}
+                  </option>
+                ))}
+              </select>
+            </div>
+          </div>
+          <div className="profile-layout">
+            <ProfileForm
+              profile={profile}
+              onChange={(changed) => {
+                setProfile(changed);
+                setErrors({});
+              }}
+              errors={errors}
+              logoRefusal={logoRefusal}
+              onLogoRefused={setLogoRefusal}
+              englishOnly={englishOnly}
+              disabled={busy}
+            />
+            <ProfilePreview
+              profile={englishOnly ? withGujaratiFromEnglish(profile) : profile}
+              yearLabel={yearLabel}
+            />
+          </div>
+        </div>
+        <div className="dialog-foot">
+          <button type="button" className="secondary" onClick={onClose} disabled={busy}>
+            {t.cancel}
+          </button>
+          <button type="submit" className="primary" disabled={busy}>
+            {t.addOrgBtn}
+          </button>
+        </div>
+      </form>
+    </dialog>
+  );
+}
