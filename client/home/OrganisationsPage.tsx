@@ -1,0 +1,353 @@
+// The organisations page of the all-organisations home: every organisation the user may open, as a table or
+// as cards, with their figures as each is read; opening one, and adding one for those allowed.
+import '../users/gate.css';
+import './organisations.css';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { displayDate } from '../books/dates';
+import { failureText } from '../data/connection';
+import { formatAmount } from '../books/money';
+import { useApp, type Organisation } from '../frame/app';
+import { AddOrganisationDialog } from '../setup/AddOrganisation';
+import { fill, type TextTable } from '../text/catalogue';
+import { roleTextKey } from '../users/roles';
+import { OrganisationReading, type OrganisationFigures, type OrganisationRow } from './organisationRows';
+import {
+  backupIsOld,
+  cityShown,
+  matchingOrganisations,
+  mayAddOrganisation,
+  searchShown,
+} from './organisationsPage';
+
+type View = 'list' | 'grid';
+
+/** The organisation rows, read again whenever the list or the user changes; unread ones show as loading. */
+function useOrganisationRows(organisations: readonly Organisation[], userId: number) {
+  const [read, setRead] = useState<{
+    source: readonly Organisation[];
+    rows: ReadonlyMap<string, OrganisationRow>;
+  }>({ source: organisations, rows: new Map() });
+  const reading = useRef<OrganisationReading | null>(null);
+
+  useEffect(() => {
+    const current = new OrganisationReading(organisations, (row) =>
+      setRead((before) => ({
+        source: organisations,
+        rows: new Map(before.source === organisations ? before.rows : []).set(row.organisation.file, row),
+      })),
+    );
+    reading.current = current;
+    return () => {
+      void current.stop();
+    };
+  }, [organisations, userId]);
+
+  const rows = organisations.map(
+    (organisation): OrganisationRow =>
+      (read.source === organisations ? read.rows.get(organisation.file) : undefined) ?? {
+        organisation,
+        state: 'loading',
+      },
+  );
+  /** Stops the reading and waits until its connection is closed. */
+  const stop = () => reading.current?.stop() ?? Promise.resolve();
+  return { rows, stop };
+}
+
+function RoleWord({ t, organisation }: { t: TextTable; organisation: Organisation }) {
+  return <span className={`role-word role-${organisation.role}`}>{t[roleTextKey(organisation.role)]}</span>;
+}
+
+function money(paise: number): ReactNode {
+  return <span className={paise < 0 ? 'negative' : undefined}>{formatAmount(paise)}</span>;
+}
+
+function Balanced({ t, figures }: { t: TextTable; figures: OrganisationFigures }) {
+  if (!figures.balanced) return <span title={t.dashTrustsNoYear}>–</span>;
+  if (figures.balanced.ok) return <span className="ok">{`✓ ${t.phBalancedYes}`}</span>;
+  return (
+    <span className="negative">{`✗ ${fill(t.phBalancedNo, { amount: formatAmount(figures.balanced.difference) })}`}</span>
+  );
+}
+
+function LastBackup({ t, figures, now }: { t: TextTable; figures: OrganisationFigures; now: Date }) {
+  const at = figures.lastBackupAt;
+  return (
+    <span className={backupIsOld(at, now) ? 'attention' : undefined}>
+      {at ? displayDate(at.slice(0, 10)) : t.phNever}
+    </span>
+  );
+}
+
+export default function OrganisationsPage() {
+  const { t, lang, user, organisations, chooseOrganisation, refreshOrganisations, setHomePage, toast } =
+    useApp();
+  const { rows, stop } = useOrganisationRows(organisations, user.id);
+  const [view, setView] = useState<View>('list');
+  const [query, setQuery] = useState('');
+  const [adding, setAdding] = useState(false);
+  const [opening, setOpening] = useState(false);
+  const now = new Date();
+  const canAdd = mayAddOrganisation(organisations);
+  const shown = searchShown(organisations.length) ? matchingOrganisations(rows, query) : rows;
+
+  const open = async (organisation: Organisation) => {
+    if (opening) return;
+    setOpening(true);
+    try {
+      await stop();
+      await chooseOrganisation(organisation);
+    } finally {
+      setOpening(false);
+    }
+  };
+
+  const added = async () => {
+    setAdding(false);
+    try {
+      await refreshOrganisations();
+    } catch (failure) {
+      toast(fill(t.dbError, { error: failureText(failure) }));
+    }
+    setHomePage('overview');
+  };
+
+  const openLabel = (organisation: Organisation) => fill(t.phOpenTrust, { name: organisation.name });
+  const yearCell = (figures: OrganisationFigures) =>
+    figures.summary ? (
+      <>
+        {figures.summary.yearLabel}{' '}
+        <span className="muted">{fill(t.dashTrustsAsOn, { date: displayDate(figures.summary.asOn) })}</span>
+      </>
+    ) : (
+      <span className="muted">{t.dashTrustsNoYear}</span>
+    );
+
+  return (
+    <section className="organisations-page" aria-labelledby="organisations-title">
+      <div className="page-toolbar">
+        <h2 id="organisations-title">{t.phCardTrusts}</h2>
+        <div className="segmented" role="group" aria-label={t.phView}>
+          {(['list', 'grid'] as const).map((value) => (
+            <button key={value} type="button" aria-pressed={view === value} onClick={() => setView(value)}>
+              {value === 'list' ? t.phViewList : t.phViewGrid}
+            </button>
+          ))}
+        </div>
+        {searchShown(organisations.length) ? (
+          <input
+            type="search"
+            className="page-search"
+            placeholder={t.phFind}
+            aria-label={t.phFind}
+            value={query}
+            onChange={(event) => setQuery(event.target.value)}
+          />
+        ) : null}
+        <span className="toolbar-gap" />
+        {canAdd ? (
+          <button type="button" className="primary" onClick={() => setAdding(true)}>
+            {`+ ${t.addOrgBtn}`}
+          </button>
+        ) : null}
+      </div>
+
+      {organisations.length === 0 ? (
+        <p className="empty-note">{t.phNoTrustYet}</p>
+      ) : view === 'list' ? (
+        <div className="table-box">
+          <table className="organisations-table">
+            <thead>
+              <tr>
+                <th scope="col">{t.phTrust}</th>
+                <th scope="col">{t.phMyRole}</th>
+                <th scope="col">{t.phYear}</th>
+                <th scope="col" className="num">
+                  {fill(t.inRupees, { label: t.dashTrustsCash })}
+                </th>
+                <th scope="col" className="num">
+                  {fill(t.inRupees, { label: t.dashTrustsBanks })}
+                </th>
+                <th scope="col" className="num">
+                  {fill(t.inRupees, { label: t.dashTrustsResult })}
+                </th>
+                <th scope="col">{t.phBalanced}</th>
+                <th scope="col">{t.phLastBackup}</th>
+                <th scope="col">{t.phLastEntry}</th>
+                <th scope="col">{t.phNotices}</th>
+                <th scope="col">
+                  <span className="visually-hidden">{t.dashTrustsOpen}</span>
+                </th>
+              </tr>
+            </thead>
+            <tbody>
+              {shown.map((row) => (
+                <tr
+                  key={row.organisation.file}
+                  className="clickable"
+                  onClick={() => {
+                    // A row opens on a click, but not when its text is being selected.
+                    if ((window.getSelection()?.toString() ?? '') === '') void open(row.organisation);
+                  }}
+                >
+                  <th scope="row">{row.organisation.name}</th>
+                  <td>
+                    <RoleWord t={t} organisation={row.organisation} />
+                  </td>
+                  {row.state === 'read' ? (
+                    <>
+                      <td>{yearCell(row.figures)}</td>
+                      <td className="num">{row.figures.summary ? money(row.figures.summary.cash) : '–'}</td>
+                      <td className="num">{row.figures.summary ? money(row.figures.summary.banks) : '–'}</td>
+                      <td className="num">
+                        {row.figures.summary ? money(row.figures.summary.surplus) : '–'}
+                      </td>
+                      <td>
+                        <Balanced t={t} figures={row.figures} />
+                      </td>
+                      <td>
+                        <LastBackup t={t} figures={row.figures} now={now} />
+                      </td>
+                      <td>{row.figures.lastEntry ? displayDate(row.figures.lastEntry) : '–'}</td>
+                      <td>–</td>
+                    </>
+                  ) : (
+                    <td colSpan={8} className="muted">
+                      {row.state === 'failed' ? t.dashTrustsFailed : t.dashTrustsLoading}
+                    </td>
+                  )}
+                  <td>
+                    <button
+                      type="button"
+                      className="secondary small"
+                      aria-label={openLabel(row.organisation)}
+                      disabled={opening}
+                      onClick={(event) => {
+                        event.stopPropagation();
+                        void open(row.organisation);
+                      }}
+                    >
+                      {t.dashTrustsOpen}
+                    </button>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+      ) : (
+        <ul className="organisation-cards">
+          {shown.map((row) => (
+            <li key={row.organisation.file}>
+              <OrganisationCard row={row} lang={lang} t={t} now={now} opening={opening} onOpen={open} />
+            </li>
+          ))}
+          {canAdd ? (
+            <li>
+              <button type="button" className="add-card" onClick={() => setAdding(true)}>
+                <span className="add-card-plus" aria-hidden="true">
+                  +
+                </span>
+                {t.phAddNewTrust}
+              </button>
+            </li>
+          ) : null}
+        </ul>
+      )}
+
+      {adding ? (
+        <AddOrganisationDialog onClose={() => setAdding(false)} onAdded={() => void added()} />
+      ) : null}
+    </section>
+  );
+}
+
+export function OrganisationCard({
+  row,
+  lang,
+  t,
+  now,
+  opening,
+  onOpen,
+}: {
+  row: OrganisationRow;
+  lang: 'gu' | 'en';
+  t: TextTable;
+  now: Date;
+  opening: boolean;
+  onOpen: (organisation: Organisation) => void;
+}) {
+  const { organisation } = row;
+  const figures = row.state === 'read' ? row.figures : null;
+  const surplus = figures?.summary?.surplus ?? 0;
+  return (
+    <article className="organisation-card" aria-label={organisation.name}>
+      <header>
+        <span className="organisation-icon" aria-hidden="true">
+          🏛
+        </span>
+        <div>
+          <h3>{organisation.name}</h3>
+          <p>
+            <RoleWord t={t} organisation={organisation} />
+            {figures && cityShown(figures, lang) ? (
+              <span className="muted">{` · ${cityShown(figures, lang)}`}</span>
+            ) : null}
+          </p>
+        </div>
+      </header>
+      {figures ? (
+        <dl className="figures">
+          <dt>{t.phYear}</dt>
+          <dd>
+            {figures.summary ? (
+              <>
+                {figures.summary.yearLabel}{' '}
+                <span className="muted">
+                  {fill(t.dashTrustsAsOn, { date: displayDate(figures.summary.asOn) })}
+                </span>
+              </>
+            ) : (
+              <span className="muted">{t.dashTrustsNoYear}</span>
+            )}
+          </dd>
+          {figures.summary ? (
+            <>
+              <dt>{t.dashTrustsCash}</dt>
+              <dd>{money(figures.summary.cash)}</dd>
+              <dt>{t.dashTrustsBanks}</dt>
+              <dd>{money(figures.summary.banks)}</dd>
+              <dt>{surplus < 0 ? t.deficit : t.surplus}</dt>
+              <dd>{formatAmount(Math.abs(surplus))}</dd>
+            </>
+          ) : null}
+          <dt>{t.phBalanced}</dt>
+          <dd>
+            <Balanced t={t} figures={figures} />
+          </dd>
+          <dt>{t.phLastBackup}</dt>
+          <dd>
+            <LastBackup t={t} figures={figures} now={now} />
+          </dd>
+          <dt>{t.phLastEntry}</dt>
+          <dd>{figures.lastEntry ? displayDate(figures.lastEntry) : '–'}</dd>
+        </dl>
+      ) : (
+        <p className="muted card-state">
+          {row.state === 'failed' ? t.dashTrustsFailed : t.dashTrustsLoading}
+        </p>
+      )}
+      <footer>
+        <button
+          type="button"
+          className="primary"
+          aria-label={fill(t.phOpenTrust, { name: organisation.name })}
+          disabled={opening}
+          onClick={() => onOpen(organisation)}
+        >
+          {t.dashTrustsOpen}
+        </button>
+      </footer>
+    </article>
+  );
+}
