@@ -79,7 +79,7 @@ function LastBackup({ t, figures, now }: { t: TextTable; figures: OrganisationFi
   );
 }
 
-export default function OrganisationsPage() {
+export function OrganisationsPage() {
   const { t, lang, user, organisations, chooseOrganisation, refreshOrganisations, setHomePage, toast } =
     useApp();
   const { rows, stop } = useOrganisationRows(organisations, user.id);
@@ -261,6 +261,8 @@ export default function OrganisationsPage() {
     </section>
   );
 }
+
+export default OrganisationsPage;
 
 export function OrganisationCard({
   row,

@@ -51,7 +51,7 @@ async function readBooksAtStart(): Promise<BooksAtStart> {
   return { empty, profile, openYear: open?.label ?? null };
 }
 
-export default function FirstRun() {
+export function FirstRun() {
   const { t, toast } = useApp();
   const [books, setBooks] = useState<BooksAtStart | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
@@ -342,3 +342,5 @@ function Wizard({ books }: { books: BooksAtStart }) {
     </div>
   );
 }
+
+export default FirstRun;

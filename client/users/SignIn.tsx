@@ -30,7 +30,7 @@ type Mode =
 
 const shown = (t: TextTable, message: Message) => fill(t[message.key], message.params);
 
-export default function SignIn() {
+export function SignIn() {
   const { t, lang, org, toast, signedIn } = useApp();
   const [facts, setFacts] = useState<SignInScreenFacts | null>(null);
   const [mode, setMode] = useState<Mode>({ kind: 'signIn' });
@@ -261,3 +261,5 @@ function SignInForm({
     </form>
   );
 }
+
+export default SignIn;
