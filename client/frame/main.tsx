@@ -1,28 +1,29 @@
 import '@fontsource/hind-vadodara/400.css';
+import '@fontsource/hind-vadodara/500.css';
+import '@fontsource/hind-vadodara/600.css';
 import '@fontsource/hind-vadodara/700.css';
-import '../assets/style.css';
-import { useEffect, useState } from 'react';
+import './styles/index.css';
 import { createRoot } from 'react-dom/client';
-import { appVersion, invoke } from '../data/host';
+import { AppProvider } from './AppProvider';
+import { blockReloadAndHistory } from './blockedKeys';
+import { AppController } from './controller';
+import { Root } from './Root';
 
-// A minimal page that proves the channel: it asks the host for the default
-// books file's name and the program's version.
-function App() {
-  const [status, setStatus] = useState('…');
-  useEffect(() => {
-    Promise.all([invoke<string>('database_file_name'), appVersion()]).then(
-      ([file, version]) => setStatus(`${file} · ${version}`),
-      (e: unknown) => setStatus(String(e)),
-    );
-  }, []);
-  return (
-    <main>
-      <h1>Nivakha</h1>
-      <p lang="gu">હિસાબ અને હિસાબી ચોપડા</p>
-      <p id="bridge-status">{status}</p>
-    </main>
-  );
+// From the moment the client loads, reloading and history navigation are blocked.
+blockReloadAndHistory();
+
+const controller = new AppController();
+
+// Test builds hand the application state to test drivers; production bundles leave it out.
+if (import.meta.env.MODE === 'test') {
+  (globalThis as Record<string, unknown>).nivakhaApp = controller;
 }
 
 const root = document.getElementById('root');
-if (root) createRoot(root).render(<App />);
+if (root) {
+  createRoot(root).render(
+    <AppProvider controller={controller}>
+      <Root />
+    </AppProvider>,
+  );
+}

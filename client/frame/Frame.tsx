@@ -1,0 +1,65 @@
+// The frame of phases `app` and `adminHome`: side menu, header and the content area with the
+// screen or page in view. Screens that later versions bring show a calm placeholder meanwhile.
+import { useEffect, useRef } from 'react';
+import { OrganisationsPage } from '../home/OrganisationsPage';
+import { useFrame } from './AppProvider';
+import { Header } from './Header';
+import { Placeholder } from './Placeholder';
+import { usePageFill } from './pageFill';
+import { homePages, menuScreens, SideMenu } from './SideMenu';
+import type { IconName } from './icons';
+
+function Content() {
+  const app = useFrame();
+  const { t } = app;
+  if (app.phase === 'adminHome') {
+    if (app.homePage === 'trusts') return <OrganisationsPage />;
+    const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
+    return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
+  }
+  const label =
+    app.screen === 'set'
+      ? 'menuOrgSettings'
+      : (menuScreens.find((s) => s.id === app.screen)?.label ?? 'nHome');
+  return <Placeholder title={t[label]} />;
+}
+
+export function Frame({ product }: { product: string }) {
+  const app = useFrame();
+  const { t } = app;
+  const content = useRef<HTMLElement>(null);
+  usePageFill(content);
+
+  useEffect(() => {
+    content.current?.scrollTo({ top: 0 });
+  }, [app.screen, app.homePage, app.phase]);
+
+  const items =
+    app.phase === 'app'
+      ? menuScreens.map((s) => ({
+          id: s.id,
+          label: t[s.label],
+          icon: s.id as IconName,
+          current: app.screen === s.id,
+          onSelect: () => app.go(s.id),
+        }))
+      : homePages.map((p) => ({
+          id: p.id,
+          label: t[p.label],
+          icon: p.icon,
+          current: app.homePage === p.id,
+          onSelect: () => app.setHomePage(p.id),
+        }));
+
+  return (
+    <div className="frame">
+      <SideMenu t={t} product={product} version={app.version} items={items} />
+      <div className="frame-main">
+        <Header />
+        <main ref={content} className="content" id="content" aria-labelledby="screen-title" tabIndex={-1}>
+          <Content />
+        </main>
+      </div>
+    </div>
+  );
+}

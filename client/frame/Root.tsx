@@ -1,0 +1,72 @@
+// The whole window: the title bar, then by phase the start-up screen, first-run setup, the sign-in
+// screen or the frame; over them the toast, the idle banner and the dialogs.
+import { FirstRun } from '../setup/FirstRun';
+import { productTitle } from '../text/language';
+import { SignIn } from '../users/SignIn';
+import { useFrame } from './AppProvider';
+import { Frame } from './Frame';
+import { HelpDialog } from './HelpDialog';
+import { IdleWatch } from './IdleWatch';
+import { LeaveDialog } from './LeaveDialog';
+import { Placeholder } from './Placeholder';
+import { titleBarText } from './rules';
+import { StartupScreen } from './StartupScreen';
+import { TitleBar } from './TitleBar';
+import { Toast } from './Toast';
+import { Welcome } from './Welcome';
+
+function Phase() {
+  const app = useFrame();
+  const product = productTitle(app.config.englishOnly);
+  switch (app.phase) {
+    case 'loading':
+      return <StartupScreen t={app.t} startup={app.startup} onRetry={app.retryStartup} />;
+    case 'setup':
+      return <FirstRun />;
+    case 'signIn':
+      return <SignIn />;
+    default:
+      return <Frame product={product} />;
+  }
+}
+
+export function Root() {
+  const app = useFrame();
+  const { t } = app;
+  const product = productTitle(app.config.englishOnly);
+  const inFrame = app.phase === 'app' || app.phase === 'adminHome';
+  return (
+    <div className="window">
+      <TitleBar
+        t={t}
+        title={titleBarText(product, app.lang, app.phase === 'app' ? app.org : null)}
+        onClose={app.closeApp}
+      />
+      <div className="window-body">
+        <Phase />
+      </div>
+      {inFrame && <IdleWatch key={app.user.id} warning={t.idleWarning} lock={app.lock} />}
+      {app.pendingScreen !== null && <LeaveDialog t={t} busy={app.leaveBusy} onAnswer={app.answerLeave} />}
+      {app.help && (
+        <HelpDialog t={t} topic={app.help.topic} section={app.help.section} onClose={app.closeHelp} />
+      )}
+      {app.printing && (
+        <div className="print-overlay" role="dialog" aria-label={t.printPreview}>
+          <Placeholder title={t.printPreview} />
+          <button type="button" className="btn" onClick={app.closePrint}>
+            {t.printClose}
+          </button>
+        </div>
+      )}
+      {app.welcomeOpen && app.phase !== 'loading' && (
+        <Welcome
+          t={t}
+          version={app.version}
+          englishOnly={app.config.englishOnly}
+          onClose={app.closeWelcome}
+        />
+      )}
+      <Toast message={app.toastMessage} />
+    </div>
+  );
+}

@@ -1,0 +1,152 @@
+// The user menu in the header. Opening it focuses the first item; Down and Up move round, Home and
+// End jump; Tab, Escape or a press outside close it, and closing by key returns to the button.
+import { type KeyboardEvent, useEffect, useId, useRef, useState } from 'react';
+import { fill, type TextTable } from '../text/catalogue';
+import { roleTextKey } from '../users/roles';
+import { avatarInitial } from '../users/signInScreen';
+import type { User } from './app';
+import { Glyph, type IconName } from './icons';
+
+export interface UserMenuItem {
+  id: string;
+  label: string;
+  icon: IconName;
+  onSelect: () => void;
+  /** A separator goes before this item. */
+  separated?: boolean;
+}
+
+export function UserMenu({
+  t,
+  user,
+  showRole,
+  shortName,
+  items,
+}: {
+  t: TextTable;
+  user: User;
+  /** Phase `app`: the role and the organisation's short name show too. */
+  showRole: boolean;
+  shortName: string | null;
+  items: readonly UserMenuItem[];
+}) {
+  const id = useId();
+  const [open, setOpen] = useState(false);
+  const button = useRef<HTMLButtonElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  const role = t[roleTextKey(user.role)];
+  const label = showRole ? fill(t.userMenuLabel, { name: user.name, role }) : user.name;
+
+  const itemsNow = () => [...(menu.current?.querySelectorAll<HTMLElement>('[role="menuitem"]') ?? [])];
+
+  useEffect(() => {
+    if (!open) return;
+    itemsNow()[0]?.focus();
+    const onPress = (e: PointerEvent) => {
+      const target = e.target as Node;
+      if (!menu.current?.contains(target) && !button.current?.contains(target)) setOpen(false);
+    };
+    document.addEventListener('pointerdown', onPress, true);
+    return () => document.removeEventListener('pointerdown', onPress, true);
+  }, [open]);
+
+  const closeByKey = () => {
+    setOpen(false);
+    button.current?.focus();
+  };
+
+  const onMenuKey = (e: KeyboardEvent) => {
+    const list = itemsNow();
+    const at = list.indexOf(document.activeElement as HTMLElement);
+    const focus = (i: number) => list[(i + list.length) % list.length]?.focus();
+    switch (e.key) {
+      case 'ArrowDown':
+        focus(at + 1);
+        break;
+      case 'ArrowUp':
+        focus(at - 1);
+        break;
+      case 'Home':
+        focus(0);
+        break;
+      case 'End':
+        focus(list.length - 1);
+        break;
+      case 'Escape':
+        closeByKey();
+        break;
+      case 'Tab':
+        setOpen(false);
+        return;
+      default:
+        return;
+    }
+    e.preventDefault();
+    e.stopPropagation();
+  };
+
+  return (
+    <div className="user-menu">
+      <button
+        ref={button}
+        type="button"
+        className="user-button"
+        aria-label={label}
+        aria-haspopup="menu"
+        aria-expanded={open}
+        aria-controls={open ? `${id}-menu` : undefined}
+        onClick={() => setOpen((o) => !o)}
+        onKeyDown={(e) => {
+          if (e.key === 'ArrowDown' && !open) {
+            e.preventDefault();
+            setOpen(true);
+          }
+        }}
+      >
+        <span className="avatar" aria-hidden="true">
+          {avatarInitial(user.name) || '?'}
+        </span>
+        <span className="user-name">{user.name}</span>
+        <Glyph name="chevron" size={14} />
+      </button>
+      {open && (
+        <div
+          ref={menu}
+          id={`${id}-menu`}
+          className="menu"
+          role="menu"
+          aria-label={label}
+          onKeyDown={onMenuKey}
+        >
+          <div className="menu-head" role="presentation">
+            <strong>{user.name}</strong>
+            {showRole && (
+              <span className="muted">
+                {role}
+                {shortName && ` · ${shortName}`}
+              </span>
+            )}
+          </div>
+          {items.map((item) => (
+            <div key={item.id} role="none">
+              {item.separated && <hr role="separator" />}
+              <button
+                type="button"
+                role="menuitem"
+                tabIndex={-1}
+                data-item={item.id}
+                onClick={() => {
+                  setOpen(false);
+                  item.onSelect();
+                }}
+              >
+                <Glyph name={item.icon} size={16} />
+                {item.label}
+              </button>
+            </div>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
