@@ -146,7 +146,7 @@ export function OrganisationsPage() {
         ) : null}
         <span className="toolbar-gap" />
         {canAdd ? (
-          <button type="button" className="primary" onClick={() => setAdding(true)}>
+          <button type="button" className="btn primary" onClick={() => setAdding(true)}>
             {`+ ${t.addOrgBtn}`}
           </button>
         ) : null}
@@ -176,7 +176,7 @@ export function OrganisationsPage() {
                 <th scope="col">{t.phLastEntry}</th>
                 <th scope="col">{t.phNotices}</th>
                 <th scope="col">
-                  <span className="visually-hidden">{t.dashTrustsOpen}</span>
+                  <span className="sr-only">{t.dashTrustsOpen}</span>
                 </th>
               </tr>
             </thead>
@@ -219,7 +219,7 @@ export function OrganisationsPage() {
                   <td>
                     <button
                       type="button"
-                      className="secondary small"
+                      className="btn small"
                       aria-label={openLabel(row.organisation)}
                       disabled={opening}
                       onClick={(event) => {
@@ -342,7 +342,7 @@ export function OrganisationCard({
       <footer>
         <button
           type="button"
-          className="primary"
+          className="btn primary"
           aria-label={fill(t.phOpenTrust, { name: organisation.name })}
           disabled={opening}
           onClick={() => onOpen(organisation)}

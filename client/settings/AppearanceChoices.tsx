@@ -37,7 +37,7 @@ export function AppearanceChoices({ intro = true }: { intro?: boolean }) {
                 onChange={() => setSkin(value)}
               />
               <span className="swatch-dot" aria-hidden="true" />
-              <span className="visually-hidden">{t[key]}</span>
+              <span className="sr-only">{t[key]}</span>
             </label>
           ))}
         </div>

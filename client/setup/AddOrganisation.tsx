@@ -2,12 +2,13 @@
 // organisations page of the all-organisations home.
 import '../users/gate.css';
 import './setup.css';
-import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { useRef, useState, type FormEvent } from 'react';
 import { failureText } from '../data/connection';
 import { useApp } from '../frame/app';
 import { fill } from '../text/catalogue';
 import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
-import { HelpButton } from '../users/Gate';
+import { Dialog } from '../frame/Dialog';
+import { HelpDot } from '../users/Gate';
 import { firstYearChoice, systemAccounts } from './newBooks';
 import { ProfileForm } from './ProfileForm';
 import { ProfilePreview } from './ProfilePreview';
@@ -23,7 +24,7 @@ export interface AddOrganisationProps {
 /** The dialog with the form; shown while mounted. It cannot be closed while an add is running. */
 export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps) {
   const { t, user, toast } = useApp();
-  const dialog = useRef<HTMLDialogElement>(null);
+  const form = useRef<HTMLFormElement>(null);
   const years = useState(() => firstYearChoice(new Date()))[0];
   const [profile, setProfile] = useState(newProfile);
   const [errors, setErrors] = useState<ProfileErrors>({});
@@ -33,12 +34,6 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
   const [englishOnlyChosen, setEnglishOnlyChosen] = useState(false);
   const englishOnly = englishOnlyInEffect(englishOnlyChosen);
   const [busy, setBusy] = useState(false);
-
-  useEffect(() => {
-    const element = dialog.current;
-    if (element && !element.open) element.showModal();
-    return () => element?.close();
-  }, []);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -53,7 +48,7 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
       if (result.kind === 'errors') {
         setErrors(result.errors);
         requestAnimationFrame(() =>
-          dialog.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus(),
+          form.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus(),
         );
       } else if (result.kind === 'notAllowed' || result.kind === 'noFile') {
         toast(t.errNotAllowed);
@@ -73,20 +68,16 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
   };
 
   return (
-    <dialog
-      ref={dialog}
-      className="dialog dialog-wide"
-      aria-labelledby="add-org-title"
-      onCancel={(event) => {
-        // Escape closes the form, except while an add is running.
-        event.preventDefault();
-        if (!busy) onClose();
-      }}
+    // Escape closes the form, except while an add is running; a press beside it keeps what was typed.
+    <Dialog
+      labelledBy="add-org-title"
+      className="dialog-wide"
+      onEscape={() => (busy ? undefined : onClose())}
     >
-      <form onSubmit={(event) => void submit(event)} noValidate>
-        <div className="dialog-head">
+      <form ref={form} className="dialog-form" onSubmit={(event) => void submit(event)} noValidate>
+        <div className="dialog-head title-help">
           <h2 id="add-org-title">{t.addOrgTitle}</h2>
-          <HelpButton topic="trustDetails" card />
+          <HelpDot topic="trustDetails" />
         </div>
         <div className="dialog-body">
           <p className="field-hint">{t.addOrgHint}</p>
@@ -141,14 +132,14 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
           </div>
         </div>
         <div className="dialog-foot">
-          <button type="button" className="secondary" onClick={onClose} disabled={busy}>
+          <button type="button" className="btn" onClick={onClose} disabled={busy}>
             {t.cancel}
           </button>
-          <button type="submit" className="primary" disabled={busy}>
+          <button type="submit" className="btn primary" disabled={busy}>
             {t.addOrgBtn}
           </button>
         </div>
       </form>
-    </dialog>
+    </Dialog>
   );
 }

@@ -194,11 +194,11 @@ function Wizard({ books }: { books: BooksAtStart }) {
   const buttons = (submit: TextKey) => (
     <div className="gate-actions">
       {step !== steps[0] ? (
-        <button type="button" className="secondary" onClick={() => go(-1)} disabled={busy}>
+        <button type="button" className="btn" onClick={() => go(-1)} disabled={busy}>
           {t.back}
         </button>
       ) : null}
-      <button type="submit" className="primary" disabled={busy}>
+      <button type="submit" className="btn primary" disabled={busy}>
         {t[submit]}
       </button>
     </div>

@@ -118,7 +118,7 @@ export function ProfileForm({
             <div className="button-row">
               <button
                 type="button"
-                className="secondary"
+                className="btn"
                 disabled={disabled}
                 onClick={() => fileInput.current?.click()}
               >
@@ -127,7 +127,7 @@ export function ProfileForm({
               {profile.logo ? (
                 <button
                   type="button"
-                  className="secondary"
+                  className="btn"
                   disabled={disabled}
                   onClick={() => {
                     onLogoRefused?.(null);

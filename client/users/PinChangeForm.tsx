@@ -66,7 +66,7 @@ export function PinChangeForm({ user, onDone }: { user: User; onDone: (user: Use
         error={error === 'pinMismatch' ? text(error) : null}
       />
       <div className="gate-actions">
-        <button type="submit" className="primary" disabled={running}>
+        <button type="submit" className="btn primary" disabled={running}>
           {t.save}
         </button>
       </div>

@@ -137,7 +137,7 @@ export function RecoveryForm({ users, onRecovered, onBack }: RecoveryFormProps) 
         <button type="button" className="link" onClick={onBack} disabled={running}>
           {t.backToSignIn}
         </button>
-        <button type="submit" className="primary" disabled={!canRecover({ code, running })}>
+        <button type="submit" className="btn primary" disabled={!canRecover({ code, running })}>
           {t.save}
         </button>
       </div>

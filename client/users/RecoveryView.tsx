@@ -3,7 +3,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import { clipboardWriteText, printWindow } from '../data/host';
 import { useApp } from '../frame/app';
-import { HelpButton } from './Gate';
+import { HelpDot } from './Gate';
 
 export interface RecoveryViewProps {
   code: string;
@@ -43,11 +43,11 @@ export function RecoveryView({ code, onContinue, busy = false }: RecoveryViewPro
 
   return (
     <section className="recovery-view" aria-labelledby={titleId}>
-      <div className="gate-heading">
+      <div className="title-help">
         <h2 id={titleId} ref={heading} tabIndex={-1}>
           {t.recoveryTitle}
         </h2>
-        <HelpButton topic="recoveryNew" card />
+        <HelpDot topic="recoveryNew" />
       </div>
       <p>{t.recoveryText}</p>
       <p className="recovery-code" aria-label={code.split('').join(' ')}>
@@ -57,10 +57,10 @@ export function RecoveryView({ code, onContinue, busy = false }: RecoveryViewPro
         {t.recoveryOnce}
       </p>
       <div className="gate-actions gate-actions-start">
-        <button type="button" className="secondary" onClick={() => void copy()}>
+        <button type="button" className="btn" onClick={() => void copy()}>
           {t.recoveryCopy}
         </button>
-        <button type="button" className="secondary" onClick={() => void print()}>
+        <button type="button" className="btn" onClick={() => void print()}>
           {t.recoveryPrint}
         </button>
       </div>
@@ -69,7 +69,7 @@ export function RecoveryView({ code, onContinue, busy = false }: RecoveryViewPro
         <span>{t.recoveryKept}</span>
       </label>
       <div className="gate-actions">
-        <button type="button" className="primary" disabled={!kept || busy} onClick={onContinue}>
+        <button type="button" className="btn primary" disabled={!kept || busy} onClick={onContinue}>
           {t.recoveryContinue}
         </button>
       </div>

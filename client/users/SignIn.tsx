@@ -167,8 +167,9 @@ function SignInForm({
         onSignedIn(result.user);
         return;
       }
+      // A wait is shown from the polled wait alone, so that it goes away when the wait ends.
       if (result.kind === 'wait') setWaitSeconds(result.seconds);
-      setError(signInMessage(result));
+      setError(result.kind === 'wait' ? null : signInMessage(result));
     } catch (failure) {
       toast(fill(t.dbError, { error: failureText(failure) }));
     } finally {
@@ -191,7 +192,7 @@ function SignInForm({
 
   return (
     <form className="gate-form" onSubmit={(event) => void submit(event)} noValidate>
-      <h2 className="visually-hidden">{t.loginTitle}</h2>
+      <h2 className="sr-only">{t.loginTitle}</h2>
       <fieldset className="user-choice">
         <legend>{t.loginChooseUser}</legend>
         <div className="user-cards">
@@ -218,12 +219,12 @@ function SignInForm({
                   }
                 }}
               />
-              <span className="avatar" aria-hidden="true">
+              <span className="user-card-avatar" aria-hidden="true">
                 {avatarInitial(user.name)}
               </span>
               <span className="user-card-text">
-                <span className="user-name">{user.name}</span>
-                {showRole ? <span className="user-role">{t[roleTextKey(user.role)]}</span> : null}
+                <span className="user-card-name">{user.name}</span>
+                {showRole ? <span className="user-card-role">{t[roleTextKey(user.role)]}</span> : null}
               </span>
             </label>
           ))}
@@ -249,7 +250,7 @@ function SignInForm({
         ) : null}
         <button
           type="submit"
-          className="primary"
+          className="btn primary"
           disabled={!canSignIn({ chosenId, pin, running, waitSeconds })}
         >
           {t.loginBtn}
