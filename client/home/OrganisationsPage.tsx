@@ -7,6 +7,7 @@ import { displayDate } from '../books/dates';
 import { failureText } from '../data/connection';
 import { formatAmount } from '../books/money';
 import { useApp, type Organisation } from '../frame/app';
+import { Glyph } from '../frame/icons';
 import { AddOrganisationDialog } from '../setup/AddOrganisation';
 import { fill, type TextTable } from '../text/catalogue';
 import { roleTextKey } from '../users/roles';
@@ -117,7 +118,9 @@ export function OrganisationsPage() {
     figures.summary ? (
       <>
         {figures.summary.yearLabel}{' '}
-        <span className="muted">{fill(t.dashTrustsAsOn, { date: displayDate(figures.summary.asOn) })}</span>
+        <span className="muted as-on">
+          {fill(t.dashTrustsAsOn, { date: displayDate(figures.summary.asOn) })}
+        </span>
       </>
     ) : (
       <span className="muted">{t.dashTrustsNoYear}</span>
@@ -126,7 +129,10 @@ export function OrganisationsPage() {
   return (
     <section className="organisations-page" aria-labelledby="organisations-title">
       <div className="page-toolbar">
-        <h2 id="organisations-title">{t.phCardTrusts}</h2>
+        {/* The header above already shows the page's title; here it names the section for screen readers. */}
+        <h2 id="organisations-title" className="sr-only">
+          {t.phCardTrusts}
+        </h2>
         <div className="segmented" role="group" aria-label={t.phView}>
           {(['list', 'grid'] as const).map((value) => (
             <button key={value} type="button" aria-pressed={view === value} onClick={() => setView(value)}>
@@ -286,7 +292,7 @@ export function OrganisationCard({
     <article className="organisation-card" aria-label={organisation.name}>
       <header>
         <span className="organisation-icon" aria-hidden="true">
-          🏛
+          <Glyph name="trusts" />
         </span>
         <div>
           <h3>{organisation.name}</h3>

@@ -34,11 +34,14 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
   const [englishOnlyChosen, setEnglishOnlyChosen] = useState(false);
   const englishOnly = englishOnlyInEffect(englishOnlyChosen);
   const [busy, setBusy] = useState(false);
+  // A refusal or failure is also said inside the form: the dialog covers the toast.
+  const [problem, setProblem] = useState<string | null>(null);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (busy) return;
     setBusy(true);
+    setProblem(null);
     try {
       const result = await addOrganisation(
         { id: user.id },
@@ -52,6 +55,7 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
         );
       } else if (result.kind === 'notAllowed' || result.kind === 'noFile') {
         toast(t.errNotAllowed);
+        setProblem(t.errNotAllowed);
       } else {
         const name = profile.nameEn.trim();
         toast(fill(t.orgAdded, { name }));
@@ -61,7 +65,9 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
         onAdded({ file: result.file, id: result.id, name });
       }
     } catch (failure) {
-      toast(fill(t.saveFailed, { error: failureText(failure) }));
+      const text = fill(t.saveFailed, { error: failureText(failure) });
+      toast(text);
+      setProblem(text);
     } finally {
       setBusy(false);
     }
@@ -132,6 +138,11 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
           </div>
         </div>
         <div className="dialog-foot">
+          {problem ? (
+            <p className="field-error" role="alert">
+              {problem}
+            </p>
+          ) : null}
           <button type="button" className="btn" onClick={onClose} disabled={busy}>
             {t.cancel}
           </button>

@@ -13,6 +13,7 @@ import { AppearanceChoices } from '../settings/AppearanceChoices';
 import { fill, type TextKey } from '../text/catalogue';
 import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
 import { GatePage } from '../users/Gate';
+import { focusWhenFree } from '../users/initialFocus';
 import { PinField, TextField } from '../users/formControls';
 import { loginAsTyped, type NewUserErrors } from '../users/inputRules';
 import { ruleMessage } from '../users/messages';
@@ -109,12 +110,15 @@ function Wizard({ books }: { books: BooksAtStart }) {
   const englishOnly = englishOnlyInEffect(config.englishOnly);
 
   // Each step opens with its heading, or on the admin step its first field, in focus.
-  useEffect(() => {
-    if (step === 'admin') nameField.current?.focus();
-    else stepHeading.current?.focus();
-  }, [step]);
+  useEffect(() => focusWhenFree(() => (step === 'admin' ? nameField.current : stepHeading.current)), [step]);
 
   const profileToSave = () => (englishOnly ? withGujaratiFromEnglish(profile) : profile);
+  const stepBox = useRef<HTMLDivElement>(null);
+  /** After a check: the first field with an error takes focus, once the errors are drawn. */
+  const focusFirstError = () =>
+    requestAnimationFrame(() =>
+      stepBox.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus(),
+    );
   const go = (offset: -1 | 1) => setStep(stepBeside(steps, step, offset));
 
   const next = (event: FormEvent) => {
@@ -122,7 +126,10 @@ function Wizard({ books }: { books: BooksAtStart }) {
     if (step === 'org') {
       const errors = checkProfile(profileToSave());
       setProfileErrors(errors);
-      if (hasErrors(errors)) return;
+      if (hasErrors(errors)) {
+        focusFirstError();
+        return;
+      }
     }
     go(1);
   };
@@ -135,7 +142,8 @@ function Wizard({ books }: { books: BooksAtStart }) {
     if (errors) {
       setProfileErrors(errors.profile);
       setAdminErrors(errors.admin);
-      if (!hasErrors(errors.admin)) setStep('org');
+      if (hasErrors(errors.admin)) focusFirstError();
+      else setStep('org');
       return;
     }
     setBusy(true);
@@ -205,7 +213,7 @@ function Wizard({ books }: { books: BooksAtStart }) {
   );
 
   return (
-    <div className="wizard">
+    <div className="wizard" ref={stepBox}>
       <h2 className="wizard-title">{t.setupTitle}</h2>
       <ol className="steps">
         {steps.map((s, index) => (

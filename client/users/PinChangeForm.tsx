@@ -5,6 +5,7 @@ import type { User } from '../data/types';
 import { useApp } from '../frame/app';
 import { fill } from '../text/catalogue';
 import { PinField } from './formControls';
+import { focusWhenFree } from './initialFocus';
 import type { PinCode } from './inputRules';
 import { ruleMessage } from './messages';
 import { saveOwnPin } from './signInData';
@@ -18,7 +19,7 @@ export function PinChangeForm({ user, onDone }: { user: User; onDone: (user: Use
   const first = useRef<HTMLInputElement>(null);
   const second = useRef<HTMLInputElement>(null);
 
-  useEffect(() => first.current?.focus(), []);
+  useEffect(() => focusWhenFree(() => first.current), []);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();

@@ -6,6 +6,7 @@ import type { User } from '../data/types';
 import { useApp } from '../frame/app';
 import { fill } from '../text/catalogue';
 import { Field, PinField } from './formControls';
+import { focusWhenFree } from './initialFocus';
 import { recoveryMessage } from './messages';
 import type { RecoveryRefusal } from './recovery';
 import { recoveryCodePlaceholder } from './recoveryCode';
@@ -31,7 +32,7 @@ export function RecoveryForm({ users, onRecovered, onBack }: RecoveryFormProps) 
   const pinField = useRef<HTMLInputElement>(null);
   const pin2Field = useRef<HTMLInputElement>(null);
 
-  useEffect(() => codeField.current?.focus(), []);
+  useEffect(() => focusWhenFree(() => codeField.current), []);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();

@@ -4,6 +4,7 @@ import { useEffect, useId, useRef, useState } from 'react';
 import { clipboardWriteText, printWindow } from '../data/host';
 import { useApp } from '../frame/app';
 import { HelpDot } from './Gate';
+import { focusWhenFree } from './initialFocus';
 
 export interface RecoveryViewProps {
   code: string;
@@ -18,7 +19,7 @@ export function RecoveryView({ code, onContinue, busy = false }: RecoveryViewPro
   const titleId = useId();
   const heading = useRef<HTMLHeadingElement>(null);
 
-  useEffect(() => heading.current?.focus(), []);
+  useEffect(() => focusWhenFree(() => heading.current), []);
 
   const copy = async () => {
     try {

@@ -7,6 +7,7 @@ import { useApp } from '../frame/app';
 import { fill, type TextTable } from '../text/catalogue';
 import { GatePage } from './Gate';
 import { PinField } from './formControls';
+import { focusWhenFree } from './initialFocus';
 import { signInMessage, waitMessage, type Message } from './messages';
 import { PinChangeForm } from './PinChangeForm';
 import { RecoveryForm } from './RecoveryForm';
@@ -140,9 +141,10 @@ function SignInForm({
 
   useEffect(() => (chosenId === null ? undefined : pollWait(chosenId)), [chosenId, pollWait]);
   // The only user is chosen at once: straight to the PIN.
-  useEffect(() => {
-    if (choices.chosenId !== null) pinField.current?.focus();
-  }, [choices.chosenId]);
+  useEffect(
+    () => (choices.chosenId === null ? undefined : focusWhenFree(() => pinField.current)),
+    [choices.chosenId],
+  );
 
   // Choosing with the pointer, Enter or Space goes on to the PIN; the arrow keys only move among the
   // users, so that the keyboard can reach every card.
