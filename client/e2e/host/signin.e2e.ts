@@ -1,0 +1,368 @@
+// First run, sign-in and recovery in Chromium, the client's bridge forwarded to a real nivakha-host. Each
+// test has a data folder of its own; the clock of the page is fixed where time matters. A restart is a new
+// browser context (a fresh client) against the same host and data folder.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium } from '../browser';
+import { hostProgram, requireFile, testBundle } from './paths';
+import {
+  addPcUser,
+  booksWithoutUsers,
+  prepareData,
+  setUpPc,
+  storeRecoveryCode,
+  type Files,
+} from './prepared';
+import { startServer, type TestServer } from './server';
+
+let chromium: Browser;
+const cleanups: Array<() => Promise<void>> = [];
+
+beforeAll(async () => {
+  chromium = await launchChromium();
+});
+afterAll(async () => {
+  await chromium?.close();
+});
+afterEach(async () => {
+  for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
+});
+
+/** 15 March 2026, 10:00: the current financial year is 2025-26. */
+const march15 = new Date(2026, 2, 15, 10, 0, 0);
+
+interface Pc {
+  server: TestServer;
+  dataHome: string;
+}
+
+async function startPc(prepare?: (files: Files) => Promise<unknown>): Promise<Pc> {
+  const dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-signin-'));
+  cleanups.push(async () => rmSync(dataHome, { recursive: true, force: true }));
+  if (prepare) await prepareData(dataHome, prepare);
+  const server = await startServer({
+    hostProgram: requireFile(hostProgram),
+    bundleDir: requireFile(testBundle),
+    dataHome,
+  });
+  cleanups.push(() => server.close());
+  return { server, dataHome };
+}
+
+/** A fresh client (its own browser context, clock at `time`) on the PC; the welcome card is closed. */
+async function openClient(pc: Pc, time: Date): Promise<Page> {
+  const context: BrowserContext = await chromium.newContext({ viewport: { width: 1366, height: 768 } });
+  cleanups.push(() => context.close());
+  await context.clock.install({ time });
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  cleanups.push(async () => expect(errors).toEqual([]));
+  await page.goto(pc.server.url);
+  const welcome = page.getByRole('dialog', { name: 'Welcome' });
+  await welcome.waitFor({ state: 'visible', timeout: 20_000 });
+  // It also closes by itself after a few seconds.
+  await welcome
+    .getByRole('button', { name: 'Continue' })
+    .click({ timeout: 3_000 })
+    .catch(() => undefined);
+  await welcome.waitFor({ state: 'detached' });
+  return page;
+}
+
+type Host = { invoke: (cmd: string, args?: object) => Promise<unknown> };
+
+/** Runs a statement on the PC's files through the page's bridge, as the client's own writes go. */
+function select(page: Page, file: string, query: string, values: unknown[] = []): Promise<unknown[]> {
+  return page.evaluate(
+    ({ file, query, values }) =>
+      (window as unknown as { nivakhaHost: Host }).nivakhaHost.invoke('db_select', {
+        file,
+        query,
+        values,
+      }) as Promise<unknown[]>,
+    { file, query, values },
+  );
+}
+
+function execute(page: Page, file: string, query: string, values: unknown[] = []): Promise<unknown> {
+  return page.evaluate(
+    ({ file, query, values }) =>
+      (window as unknown as { nivakhaHost: Host }).nivakhaHost.invoke('db_execute', { file, query, values }),
+    { file, query, values },
+  );
+}
+
+/** Waits for a condition of the page; the host's answers and PBKDF2 may take a few seconds. */
+const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 15_000, interval: 50 });
+const visible = (locator: Locator) => locator.waitFor({ state: 'visible', timeout: 15_000 });
+const focused = (locator: Locator) =>
+  poll(() => locator.evaluate((element) => element === document.activeElement)).toBe(true);
+const disabled = (locator: Locator) => poll(() => locator.isDisabled()).toBe(true);
+const hasText = (locator: Locator, text: string) =>
+  poll(async () => (await locator.textContent())?.trim()).toBe(text);
+const containsText = (locator: Locator, text: string) =>
+  poll(async () => (await locator.textContent()) ?? '').toContain(text);
+const hasValue = (locator: Locator, value: string) => poll(() => locator.inputValue()).toBe(value);
+const hasCount = (locator: Locator, count: number) => poll(() => locator.count()).toBe(count);
+
+const pinError = (page: Page) => page.locator('.field-error');
+
+describe('first run', () => {
+  it('goes through look, books, organisation and admin, shows the code once and opens the organisation', async () => {
+    const page = await openClient(await startPc(), march15);
+    const steps = page.locator('.steps li');
+    await expect
+      .poll(() => steps.allTextContents())
+      .toEqual(['1Appearance', '2Books', '3Organisation', '4Admin']);
+
+    await focused(page.getByRole('heading', { name: 'How should Nivakha look?' }));
+    await page.getByText('Dark theme').click();
+    await poll(() => page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
+    await page.getByRole('button', { name: 'Next' }).click();
+
+    await page.getByRole('heading', { name: 'Start the books' }).waitFor();
+    const year = page.getByLabel('Financial year');
+    expect(await year.locator('option').allTextContents()).toEqual([
+      '2026-27',
+      '2025-26',
+      '2024-25',
+      '2023-24',
+      '2022-23',
+      '2021-22',
+    ]);
+    expect(await year.inputValue()).toBe('2025-26');
+    await page.getByRole('button', { name: 'Next' }).click();
+
+    // English only: one name field with the plain label; its checks keep the step.
+    await page.getByRole('heading', { name: 'Organisation' }).waitFor();
+    await page.getByRole('button', { name: 'Next' }).click();
+    await visible(page.getByText('The name is needed in both languages.'));
+    await page.getByLabel('Organisation name').fill('Village Water Trust');
+    await page.getByLabel('Short name').fill('VWTABCDEFGHIJKLM');
+    await page.getByLabel('PIN code').fill('38800');
+    await page.getByLabel('Mobile 1').fill('987654321');
+    await page.getByRole('button', { name: 'Next' }).click();
+    for (const text of [
+      'Short name: English letters and digits only, up to 15.',
+      'PIN code must be 6 digits.',
+      'Mobile numbers must be 10 digits.',
+    ]) {
+      await visible(page.getByText(text));
+    }
+    await page.getByLabel('Short name').fill('VWT');
+    await page.getByLabel('PIN code').fill('388001');
+    await page.getByLabel('Mobile 1').fill('9876543210');
+    await page.getByLabel('City').fill('Anand');
+    await hasText(page.locator('.paper-name'), 'Village Water Trust');
+    await containsText(page.locator('.paper-lines'), 'Anand – 388001');
+    await hasText(page.locator('.paper-title'), 'Income & expenditure – 2025-26');
+    await page.getByRole('button', { name: 'Next' }).click();
+
+    await focused(page.getByLabel('Name', { exact: true }));
+    await page.keyboard.type('Asha Patel');
+    await page.getByLabel('Login name').pressSequentially('ASHA');
+    expect(await page.getByLabel('Login name').inputValue()).toBe('asha');
+    await page.getByLabel('PIN (4–6 digits)').fill('0427');
+    await page.getByLabel('PIN again').fill('0472');
+    await page.getByRole('button', { name: 'Finish' }).click();
+    await visible(page.getByText('The two PINs differ.'));
+    await page.getByLabel('PIN again').fill('0427');
+    await page.getByLabel('PIN again').press('Enter');
+
+    await page.getByRole('heading', { name: 'Recovery code' }).waitFor({ timeout: 20_000 });
+    const code = await page.locator('.recovery-view > .recovery-code').textContent();
+    expect(code).toMatch(/^[0-9A-HJKMNP-TV-Z]{4}(-[0-9A-HJKMNP-TV-Z]{4}){3}$/);
+    const proceed = page.getByRole('button', { name: 'Continue' });
+    await disabled(proceed);
+    await page.getByLabel('I have written down or printed this code.').check();
+    await proceed.click();
+
+    await visible(page.getByText('Ready! Signed in as Asha Patel.'));
+    await page.getByRole('button', { name: 'Organisations' }).click();
+    const row = page.getByRole('row', { name: /Village Water Trust/ });
+    await containsText(row, 'Admin');
+    await containsText(row, '2025-26');
+    await row.getByRole('button', { name: 'Open Village Water Trust' }).click();
+    await expect
+      .poll(() => select(page, 'system', "SELECT value FROM setting WHERE key = 'org.last'"))
+      .toEqual([{ value: 'vahro.db' }]);
+
+    expect(await select(page, 'vahro.db', 'SELECT code FROM account ORDER BY code')).toEqual([
+      { code: 505 },
+      { code: 1999 },
+    ]);
+    expect(
+      await select(
+        page,
+        'vahro.db',
+        'SELECT label, amount_paise FROM opening_balance JOIN financial_year fy ON fy.id = year_id',
+      ),
+    ).toEqual([
+      { label: '2025-26', amount_paise: 0 },
+      { label: '2025-26', amount_paise: 0 },
+    ]);
+    expect(
+      await select(
+        page,
+        'system',
+        "SELECT action FROM audit_log WHERE entity IN ('user', 'recovery') ORDER BY id",
+      ),
+    ).toEqual([{ action: 'create' }, { action: 'setup' }, { action: 'recovery_created' }]);
+  });
+
+  it('skips the books step for books that already hold data, and starts from their profile', async () => {
+    const pc = await startPc((files) => booksWithoutUsers(files, 'Old Temple Trust'));
+    const page = await openClient(pc, march15);
+    const steps = page.locator('.steps li');
+    await poll(() => steps.allTextContents()).toEqual(['1Appearance', '2Organisation', '3Admin']);
+    await page.getByRole('button', { name: 'Next' }).click();
+    await hasValue(page.getByLabel('Organisation name'), 'Old Temple Trust');
+    await page.getByRole('button', { name: 'Next' }).click();
+    await page.getByLabel('Name', { exact: true }).fill('Ravi');
+    await page.getByLabel('Login name').fill('ravi');
+    await page.getByLabel('PIN (4–6 digits)').fill('1234');
+    await page.getByLabel('PIN again').fill('1234');
+    await page.getByRole('button', { name: 'Finish' }).click();
+    await page.getByRole('heading', { name: 'Recovery code' }).waitFor({ timeout: 20_000 });
+    expect(await select(page, 'vahro.db', 'SELECT count(*) AS n FROM financial_year')).toEqual([{ n: 1 }]);
+    expect(await select(page, 'vahro.db', 'SELECT count(*) AS n FROM account')).toEqual([{ n: 2 }]);
+  });
+});
+
+describe('signing in', () => {
+  it('counts wrong PINs: four leave one try, the fifth waits a minute across a restart, a reset ends it', async () => {
+    let mira = 0;
+    const pc = await startPc(async (files) => {
+      await setUpPc(files, { name: 'Asha', login: 'asha', pin: '1111' });
+      mira = await addPcUser(files, { name: 'Mira', login: 'mira', pin: '2580', role: 'dataEntry' });
+    });
+    let page = await openClient(pc, march15);
+    await page.getByRole('radio', { name: /Mira/ }).click();
+    const pin = page.getByLabel('PIN', { exact: true });
+    await focused(pin);
+    for (let i = 0; i < 4; i++) {
+      await pin.fill('9999');
+      await pin.press('Enter');
+      await hasText(pinError(page), `Wrong PIN. ${4 - i} tries left.`);
+      await focused(pin);
+      await hasValue(pin, '');
+    }
+    await pin.fill('9999');
+    await pin.press('Enter');
+    await hasText(pinError(page), 'Too many wrong tries. Try again in 1 min, or ask an Admin.');
+    await pin.fill('2580');
+    await disabled(page.getByRole('button', { name: 'Sign in' }));
+
+    // A restart: a new client 30 seconds later still waits.
+    page = await openClient(pc, new Date(march15.getTime() + 30_000));
+    await page.getByRole('radio', { name: /Mira/ }).click();
+    await hasText(pinError(page), 'Too many wrong tries. Try again in 1 min, or ask an Admin.');
+    await disabled(page.getByRole('button', { name: 'Sign in' }));
+
+    // An Admin ends the wait (the Users page writes this row); the next poll frees the form.
+    await execute(
+      page,
+      'system',
+      "INSERT INTO audit_log (at, user_id, action, entity, entity_id) VALUES ($1, 1, 'login_cleared', 'user', $2)",
+      ['2026-03-15T10:00:40', String(mira)],
+    );
+    await page.clock.fastForward(5_000);
+    await hasCount(pinError(page), 0);
+    const pin2 = page.getByLabel('PIN', { exact: true });
+    await pin2.fill('2580');
+    await pin2.press('Enter');
+    await visible(page.getByRole('button', { name: 'Organisations' }));
+  });
+
+  it('lets the wait run out by itself', async () => {
+    const pc = await startPc(async (files) => {
+      await setUpPc(files, { name: 'Asha', login: 'asha', pin: '1111' });
+    });
+    const page = await openClient(pc, march15);
+    const pin = page.getByLabel('PIN', { exact: true });
+    await focused(pin);
+    for (let i = 0; i < 5; i++) {
+      await pin.fill('0000');
+      await pin.press('Enter');
+      await hasValue(pin, '');
+    }
+    await hasText(pinError(page), 'Too many wrong tries. Try again in 1 min, or ask an Admin.');
+    await page.clock.fastForward(61_000);
+    await hasCount(pinError(page), 0);
+    await pin.fill('1111');
+    await pin.press('Enter');
+    await visible(page.getByRole('button', { name: 'Organisations' }));
+  });
+
+  it('leads a user with a temporary PIN to a new one before anything else', async () => {
+    const pc = await startPc(async (files) => {
+      await setUpPc(files, { name: 'Asha', login: 'asha', pin: '1111' });
+      await addPcUser(files, {
+        name: 'Tara',
+        login: 'tara',
+        pin: '5555',
+        role: 'manager',
+        mustChangePin: true,
+      });
+    });
+    const page = await openClient(pc, march15);
+    await page.getByRole('radio', { name: /Tara/ }).click();
+    await page.getByLabel('PIN', { exact: true }).fill('5555');
+    await page.getByRole('button', { name: 'Sign in' }).click();
+    await page.getByRole('heading', { name: 'Choose your new PIN' }).waitFor();
+    await focused(page.getByLabel('New PIN', { exact: true }));
+    await page.getByLabel('New PIN', { exact: true }).fill('12a4');
+    await page.getByLabel('New PIN again').fill('12a4');
+    await page.getByRole('button', { name: 'Save' }).click();
+    await visible(page.getByText('PIN must be 4 to 6 digits.'));
+    await page.getByLabel('New PIN', { exact: true }).fill('024680');
+    await page.getByLabel('New PIN again').fill('024680');
+    await page.getByLabel('New PIN again').press('Enter');
+    await visible(page.getByText('Your new PIN is saved.'));
+    await visible(page.getByRole('button', { name: 'Organisations' }));
+    expect(await select(page, 'system', "SELECT must_change_pin FROM user WHERE login = 'tara'")).toEqual([
+      { must_change_pin: 0 },
+    ]);
+  });
+});
+
+describe('the recovery code', () => {
+  it('is accepted in lower case with O, I and L once, and is replaced by a new code shown once', async () => {
+    const pc = await startPc(async (files) => {
+      await setUpPc(files, { name: 'Asha', login: 'asha', pin: '1111' });
+      await storeRecoveryCode(files, '0110-2345-6789-ABCD');
+    });
+    let page = await openClient(pc, march15);
+    await page.getByRole('button', { name: 'Forgot the Admin PIN?' }).click();
+    const code = page.getByLabel('Recovery code');
+    await focused(code);
+    await code.fill('oil0 2345 6789 abcd');
+    await page.getByLabel('New PIN', { exact: true }).fill('7531');
+    await page.getByLabel('New PIN again').fill('7531');
+    await page.getByRole('button', { name: 'Save' }).click();
+    await page.getByRole('heading', { name: 'Recovery code' }).waitFor({ timeout: 20_000 });
+    const fresh = await page.locator('.recovery-view > .recovery-code').textContent();
+    expect(fresh).not.toBe('0110-2345-6789-ABCD');
+    await page.getByLabel('I have written down or printed this code.').check();
+    await page.getByRole('button', { name: 'Continue' }).click();
+    await visible(page.getByRole('button', { name: 'Organisations' }));
+
+    // The old code no longer works; Escape goes back to the sign-in form.
+    page = await openClient(pc, new Date(march15.getTime() + 60_000));
+    await page.getByRole('button', { name: 'Forgot the Admin PIN?' }).click();
+    await page.getByLabel('Recovery code').fill('0110-2345-6789-ABCD');
+    await page.getByLabel('New PIN', { exact: true }).fill('2468');
+    await page.getByLabel('New PIN again').fill('2468');
+    await page.getByLabel('New PIN again').press('Enter');
+    await visible(page.getByText('Wrong recovery code. 4 tries left.'));
+    await page.keyboard.press('Escape');
+    const pin = page.getByLabel('PIN', { exact: true });
+    await pin.fill('7531');
+    await pin.press('Enter');
+    await visible(page.getByRole('button', { name: 'Organisations' }));
+  });
+});
