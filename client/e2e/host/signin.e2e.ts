@@ -366,3 +366,49 @@ describe('the recovery code', () => {
     await visible(page.getByRole('button', { name: 'Organisations' }));
   });
 });
+
+describe('the organisations page', () => {
+  it('adds an organisation from its dialog, for admins only', async () => {
+    const pc = await startPc(async (files) => {
+      await setUpPc(files, { name: 'Asha', login: 'asha', pin: '1111' });
+      await addPcUser(files, { name: 'Mira', login: 'mira', pin: '2580', role: 'dataEntry' });
+    });
+    const page = await openClient(pc, march15);
+    await page.getByRole('radio', { name: /Asha/ }).click();
+    await page.getByLabel('PIN', { exact: true }).fill('1111');
+    await page.getByLabel('PIN', { exact: true }).press('Enter');
+    await page.getByRole('button', { name: 'Organisations' }).click();
+    await page.getByRole('button', { name: '+ Add organisation' }).click();
+
+    const dialog = page.getByRole('dialog', { name: 'Add an organisation' });
+    await dialog.getByLabel('Financial year').selectOption('2024-25');
+    await dialog.getByRole('button', { name: 'Add organisation' }).click();
+    await visible(dialog.getByText('The name is needed in both languages.'));
+    await dialog.getByLabel('Organisation name').fill('School Trust');
+    await dialog.getByLabel('Organisation name').press('Enter');
+    await visible(page.getByText('School Trust added. Open it from the list or with Switch organisation.'));
+    await hasCount(dialog, 0);
+
+    await page.getByRole('button', { name: 'Organisations' }).click();
+    const row = page.getByRole('row', { name: /School Trust/ });
+    await containsText(row, '2024-25');
+    await containsText(row, 'Admin');
+    expect(await select(page, 'system', 'SELECT file, name FROM organisation_file ORDER BY id')).toEqual([
+      { file: 'vahro.db', name: 'Village Water Trust' },
+      { file: 'org-002.db', name: 'School Trust' },
+    ]);
+
+    // A user who is admin nowhere is not offered the form.
+    await page.getByRole('button', { name: /Asha/ }).click();
+    await page.getByRole('menuitem', { name: 'Sign out' }).click();
+    await page.getByRole('radio', { name: /Mira/ }).click();
+    await page.getByLabel('PIN', { exact: true }).fill('2580');
+    await page.getByLabel('PIN', { exact: true }).press('Enter');
+    await page.getByRole('button', { name: 'Organisations' }).click();
+    await visible(page.getByRole('row', { name: /Village Water Trust/ }));
+    await hasCount(page.getByRole('button', { name: /Add organisation/ }), 0);
+    await page.getByRole('button', { name: 'Cards' }).click();
+    await visible(page.getByRole('article', { name: 'Village Water Trust' }));
+    await hasCount(page.getByRole('button', { name: /Add organisation/ }), 0);
+  });
+});
