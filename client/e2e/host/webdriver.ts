@@ -17,6 +17,11 @@ async function freePort(): Promise<number> {
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
+/** An element of the page as WebDriver names it. */
+export type ElementRef = Record<string, string>;
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+const elementId = (element: ElementRef) => element[ELEMENT_KEY];
+
 export class Driver {
   private constructor(
     private readonly process: ChildProcess,
@@ -95,6 +100,32 @@ export class Driver {
          (ok) => done({ ok }), (error) => done({ error }));`,
       [command, args],
     );
+  }
+
+  /** The first element an XPath expression finds, as a W3C element reference; waits up to `timeoutMs`. */
+  async findElement(xpath: string, timeoutMs = 15_000): Promise<ElementRef> {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        return (await this.sessionRequest('POST', '/element', {
+          using: 'xpath',
+          value: xpath,
+        })) as ElementRef;
+      } catch (e) {
+        if (Date.now() > until) throw e;
+        await sleep(100);
+      }
+    }
+  }
+
+  /** Clicks an element as a pointer would. */
+  async click(element: ElementRef): Promise<void> {
+    await this.sessionRequest('POST', `/element/${elementId(element)}/click`, {});
+  }
+
+  /** Types into an element through the keyboard; WebDriver's key codes (\uE007 is Enter) work here. */
+  async type(element: ElementRef, text: string): Promise<void> {
+    await this.sessionRequest('POST', `/element/${elementId(element)}/value`, { text });
   }
 
   windowRect(): Promise<{ x: number; y: number; width: number; height: number }> {
