@@ -18,7 +18,12 @@ if [ -f "$root/client/vitest.config.ts" ]; then
     NIVAKHA_BUILD_DIR="$build_dir" npx vitest run --passWithNoTests)
 fi
 
+if [ -f "$root/client/e2e/vitest.config.ts" ]; then
+  echo "== client browser tests (Chromium)"
+  (cd "$root/client" && npx vitest run --config e2e/vitest.config.ts)
+fi
+
 echo "== window and browser tests (WebKitWebDriver under Xvfb, Chromium)"
 (cd "$root/client" && NIVAKHA_BUILD_DIR="$build_dir" \
-  xvfb-run -a -s "-screen 0 1600x1000x24" npx vitest run --config vitest.e2e.config.ts)
+  xvfb-run -a -s "-screen 0 1600x1000x24" npx vitest run --config e2e/host/vitest.config.ts)
 echo "screenshots: $build_dir/test-artefacts"

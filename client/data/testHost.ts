@@ -4,8 +4,8 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { HostProcess } from '../e2e/host-process';
-import { hostProgram, requireFile } from '../e2e/paths';
+import { HostProcess } from '../e2e/host/host-process';
+import { hostProgram, requireFile } from '../e2e/host/paths';
 import { type Args, setTransport } from './host';
 
 export interface SentCommand {

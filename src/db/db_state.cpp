@@ -11,18 +11,6 @@
 namespace nivakha::db {
 namespace {
 
-bool is_books_name(const std::string& name) {
-  if (name == "vahro.db") return true;
-  // "org-" + three digits + ".db", numbers 2 to 99.
-  if (name.size() != 10 || !name.starts_with("org-") || !name.ends_with(".db")) return false;
-  int number = 0;
-  for (std::size_t i = 4; i < 7; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
-    number = number * 10 + (name[i] - '0');
-  }
-  return number >= 2 && number <= 99;
-}
-
 std::string database_error(const std::exception& e) { return std::string("error returned from database: ") + e.what(); }
 
 void remove_with_companions(const std::filesystem::path& file) {
@@ -45,6 +33,18 @@ struct ResetOnExit {
 };
 
 }  // namespace
+
+bool is_books_name(const std::string& name) {
+  if (name == "vahro.db") return true;
+  // "org-" + three digits + ".db", numbers 2 to 99.
+  if (name.size() != 10 || !name.starts_with("org-") || !name.ends_with(".db")) return false;
+  int number = 0;
+  for (std::size_t i = 4; i < 7; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number >= 2 && number <= 99;
+}
 
 ResolvedName resolve_name(const DataFolder& folder, const std::string& name) {
   if (name == "system") return {Access::System, folder.path() / "system.db"};
@@ -164,12 +164,16 @@ void DbState::forget(const std::string& name) {
   std::shared_ptr<Pool> pool;
   {
     std::lock_guard lock(registry_mutex_);
-    auto it = registry_.find(name);
-    if (it == registry_.end()) return;
-    pool = std::move(it->second.pool);
-    registry_.erase(it);
+    if (auto it = registry_.find(name); it != registry_.end()) {
+      pool = std::move(it->second.pool);
+      registry_.erase(it);
+    }
   }
-  pool->close();
+  if (pool) pool->close();
+  // Another file is about to take the name's place; if the restart does not
+  // follow, its next open must check it for upgrades again.
+  std::lock_guard lock(upgraded_mutex_);
+  upgraded_.erase(name);
 }
 
 unsigned DbState::open_count(const std::string& name) {

@@ -29,6 +29,10 @@ struct ResolvedName {
   std::filesystem::path file;
 };
 
+// True for the name of an organisation's books file: vahro.db or
+// org-002.db ... org-099.db, exactly.
+bool is_books_name(const std::string& name);
+
 // The file behind a database name, or a CommandError ("not a database of this
 // app: <name>", "no backup is being looked into").
 ResolvedName resolve_name(const DataFolder& folder, const std::string& name);
@@ -62,7 +66,8 @@ class DbState {
   std::string select(const std::string& name, const std::string& query, const nlohmann::json& values);
 
   // Removes the entry whatever its open count and closes its pool, waiting
-  // for statements in flight. Used before files are replaced by a restore.
+  // for statements in flight, and counts the name as not yet upgraded in
+  // this run. Used before files are replaced by a restore.
   void forget(const std::string& name);
 
   const DataFolder& folder() const { return folder_; }

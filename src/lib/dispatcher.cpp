@@ -1,5 +1,9 @@
 #include "lib/dispatcher.h"
 
+#include <optional>
+
+#include "backup/restore.h"
+#include "backup/store.h"
 #include "db/guard.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
@@ -19,7 +23,9 @@ struct Arg {
   ArgType type;
 };
 
-using Handler = std::function<std::string(const nlohmann::json& args)>;
+// The result as JSON text; nullopt when the command has ended this run of
+// the program and no answer may follow.
+using Handler = std::function<std::optional<std::string>(const nlohmann::json& args)>;
 
 std::string json_string(std::string_view s) {
   std::string out;
@@ -126,21 +132,74 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
          window_.save_pdf(std::filesystem::path(path));
          return std::string("null");
        }},
-      {"backup_dir", false, {}, {}},
-      {"list_backups", false, {{"dir", ArgType::StringOrNull}}, {}},
-      {"backup_folder_bytes", false, {}, {}},
-      {"delete_auto_backup", false, {{"path", ArgType::String}}, {}},
-      {"stage_backup", false, {{"source", ArgType::String}}, {}},
-      {"staged_has_system", false, {}, {}},
-      {"discard_staged_backup", false, {}, {}},
+      {"backup_dir",
+       false,
+       {},
+       [this](const nlohmann::json&) { return json_string(backup::backup_folder(folder_).string()); }},
+      {"list_backups",
+       false,
+       {{"dir", ArgType::StringOrNull}},
+       [this](const nlohmann::json& a) {
+         std::optional<std::string> dir;
+         if (auto it = a.find("dir"); it != a.end() && it->is_string()) dir = it->get<std::string>();
+         return backup::listing_json(backup::list_backups(folder_, dir));
+       }},
+      {"backup_folder_bytes",
+       false,
+       {},
+       [this](const nlohmann::json&) {
+         std::string out;
+         append_json_uint(out, backup::backup_folder_bytes(folder_));
+         return out;
+       }},
+      {"delete_auto_backup",
+       false,
+       {{"path", ArgType::String}},
+       [this](const nlohmann::json& a) {
+         backup::delete_auto_backup(folder_, a.at("path").get<std::string>());
+         return std::string("null");
+       }},
+      {"stage_backup",
+       false,
+       {{"source", ArgType::String}},
+       [this](const nlohmann::json& a) {
+         return json_string(backup::stage_backup(folder_, a.at("source").get<std::string>()).string());
+       }},
+      {"staged_has_system",
+       false,
+       {},
+       [this](const nlohmann::json&) { return std::string(backup::staged_has_system(folder_) ? "true" : "false"); }},
+      {"discard_staged_backup",
+       false,
+       {},
+       [this](const nlohmann::json&) {
+         backup::discard_staged_backup(folder_);
+         return std::string("null");
+       }},
       {"restore_database",
        false,
        {{"original", ArgType::String},
         {"stamp", ArgType::String},
         {"withSystem", ArgType::Boolean},
         {"file", ArgType::StringOrNull}},
-       {}},
-      {"take_restore_marker", false, {}, {}},
+       [this](const nlohmann::json& a) -> std::optional<std::string> {
+         backup::RestoreRequest request;
+         request.original = a.at("original").get<std::string>();
+         request.stamp = a.at("stamp").get<std::string>();
+         request.with_system = a.at("withSystem").get<bool>();
+         if (auto it = a.find("file"); it != a.end() && it->is_string()) request.file = it->get<std::string>();
+         backup::restore_database(folder_, db_, request);
+         // Only a restore whose every step succeeded restarts the program.
+         window_.restart();
+         return std::nullopt;
+       }},
+      {"take_restore_marker",
+       false,
+       {},
+       [this](const nlohmann::json&) {
+         std::optional<std::string> text = backup::take_restore_marker(folder_);
+         return text ? json_string(*text) : std::string("null");
+       }},
   };
 }
 
@@ -195,7 +254,7 @@ void Dispatcher::invoke(const std::string& command, const nlohmann::json& args, 
     return;
   }
   auto run = [c, args, reply] {
-    std::string result;
+    std::optional<std::string> result;
     try {
       result = c->handler(args);
     } catch (const CommandError& e) {
@@ -205,7 +264,7 @@ void Dispatcher::invoke(const std::string& command, const nlohmann::json& args, 
       reply(false, e.what());
       return;
     }
-    reply(true, result);
+    if (result) reply(true, *result);
   };
   if (c->async) {
     workers_.post(std::move(run));

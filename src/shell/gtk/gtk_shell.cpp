@@ -199,7 +199,7 @@ void GtkShell::close_now() {
 
 void GtkShell::end() {
   alive_->store(false);
-  gtk_main_quit();
+  if (gtk_main_level() > 0) gtk_main_quit();  // the window may go after the loop has ended
 }
 
 void GtkShell::restart() {

@@ -4,9 +4,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect, it } from 'vitest';
-import { launchChromium } from './browser';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium } from '../browser';
 import { hostProgram, oldBooksTool, requireFile, testBundle } from './paths';
 import { startServer, type TestServer } from './server';
 

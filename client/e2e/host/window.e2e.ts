@@ -7,6 +7,7 @@ import {
   existsSync,
   mkdirSync,
   mkdtempSync,
+  readdirSync,
   readFileSync,
   rmSync,
   writeFileSync,
@@ -41,6 +42,26 @@ async function startProgram(prepare?: (dataFolder: string) => void): Promise<Run
   await driver.waitForBridge();
   return run;
 }
+
+/** Process ids of the window program running on this data home. */
+function programsOn(home: string): number[] {
+  const pids: number[] = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const cmdline = readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      if (!cmdline.split('\0')[0]?.endsWith('nivakha-test')) continue;
+      if (readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0').includes(`HOME=${home}`)) {
+        pids.push(Number(entry));
+      }
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  return pids;
+}
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 afterEach(async () => {
   for (const run of runs.splice(0)) {
@@ -164,6 +185,43 @@ describe('the window', () => {
         (opened) => setTimeout(() => done({ opened, events }), 200),
         (error) => done({ opened: String(error), events }));`);
     expect(seen).toEqual({ opened: null, events: ['vahro.db'] });
+  });
+
+  it('restarts as a fresh instance after a restore, answering nothing', async () => {
+    const { driver, home, dataFolder } = await startProgram();
+    expect(await driver.invoke('db_open', { file: 'vahro.db' })).toEqual({ ok: null });
+    expect(await driver.invoke('db_close', { file: 'vahro.db' })).toEqual({ ok: null });
+    const backup = path.join(home, 'copy-of-books.db');
+    copyFileSync(path.join(dataFolder, 'vahro.db'), backup);
+    const before = programsOn(home);
+    expect(before).toHaveLength(1);
+
+    expect((await driver.invoke('stage_backup', { source: backup })).ok).toEqual(expect.any(String));
+    const answer = await driver
+      .executeAsync(
+        `
+      const done = arguments[arguments.length - 1];
+      window.nivakhaHost.invoke('restore_database', { original: arguments[0], stamp: '20250401-101500', withSystem: false })
+        .then((ok) => done({ ok }), (error) => done({ error }));
+      setTimeout(() => done('no answer'), 3000);`,
+        [backup],
+      )
+      .catch(() => 'no answer');
+    expect(answer).toBe('no answer');
+
+    let after: number[] = [];
+    for (let i = 0; i < 100; i++) {
+      after = programsOn(home);
+      if (after.length === 1 && after[0] !== before[0]) break;
+      await sleep(100);
+    }
+    try {
+      expect(after).toHaveLength(1);
+      expect(after[0]).not.toBe(before[0]);
+      expect(existsSync(path.join(dataFolder, 'backups', '.restored-from'))).toBe(true);
+    } finally {
+      for (const pid of programsOn(home)) process.kill(pid, 'SIGTERM');
+    }
   });
 
   it('lets the page finish its close-time work before the window closes', async () => {

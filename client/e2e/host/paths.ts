@@ -5,7 +5,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const clientDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const clientDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const buildDir = path.resolve(clientDir, process.env.NIVAKHA_BUILD_DIR ?? '../build');
 
 export const hostProgram = path.join(buildDir, 'src', 'nivakha-host');
