@@ -567,8 +567,12 @@ export class AppController {
   setHelpSection = (helpSection: string | null) => {
     if (helpSection !== this.data.helpSection) this.set({ helpSection });
   };
-  openHelp = (topic: HelpTopic, section?: string) =>
-    this.set({ help: { topic, section: section ?? this.data.helpSection } });
+  /** The section shown first: the one given, else the one the screen published, else the home page in view. */
+  openHelp = (topic: HelpTopic, section?: string) => {
+    const d = this.data;
+    const published = d.helpSection ?? (d.phase === 'adminHome' ? d.homePage : null);
+    this.set({ help: { topic, section: section ?? published } });
+  };
   closeHelp = () => this.set({ help: null });
 
   closeApp = () => {
