@@ -157,6 +157,7 @@ export interface AppData {
   organisation: { id: number; file: string; name: string; role: string } | null;
   organisations: { id: number; file: string; name: string; role: string }[];
   org: { nameEn: string } | null;
+  year: { id: number; label: string } | null;
   config: Record<string, boolean>;
   toastMessage: { text: string } | null;
   [member: string]: unknown;
