@@ -85,7 +85,7 @@ export interface StartOptions {
   /** Runs against the data folder before the page loads. */
   seed?: (seed: Seeder) => Promise<void>;
   /** Set up the page before it loads (clock, local store). */
-  prepare?: (page: Page) => Promise<void>;
+  prepare?: (page: Page) => Promise<unknown>;
 }
 
 /** Serves the test bundle over a host on the data folder and loads it; start-up begins at once. */
