@@ -60,6 +60,9 @@ function shellAnswer(cmd: string, options: ServerOptions): Reply {
     case 'shell_close_done':
     case 'shell_minimise':
     case 'shell_toggle_maximise':
+    case 'shell_set_theme':
+    case 'shell_start_drag':
+    case 'shell_start_resize':
       return { ok: null };
     default:
       return { error: `${cmd} is not available in the test server` };
