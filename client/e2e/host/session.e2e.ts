@@ -231,6 +231,28 @@ describe('navigation', () => {
   });
 });
 
+describe('help', () => {
+  it("opens the page's topic with the section in view first, and gives focus back on close", async () => {
+    const run = await signedIn();
+    const { page } = run;
+    await page.getByRole('navigation', { name: 'Main menu' }).getByRole('button', { name: 'Users' }).click();
+    const button = page.getByRole('button', { name: 'Help: Admin Dashboard' });
+    await button.click();
+    const dialog = page.getByRole('dialog', { name: 'Admin Dashboard' });
+    await dialog.waitFor();
+    const sections = await dialog.locator('.help-section h3').allTextContents();
+    expect(sections[0]).toBe('UsersYou are here');
+    expect(sections).toHaveLength(6);
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Close');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(
+      'Help: Admin Dashboard',
+    );
+    expect(run.errors).toEqual([]);
+  });
+});
+
 describe('the user menu and locking', () => {
   it('works by keyboard, and signing out writes a lock row', async () => {
     const run = await signedIn();

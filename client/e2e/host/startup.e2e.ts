@@ -177,6 +177,55 @@ describe('start-up', () => {
     expect(run.errors).toEqual([]);
   });
 
+  it('stops on a failure with its text, and tries again from the start when asked', async () => {
+    const dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-app-'));
+    cleanups.push(async () => rmSync(dataHome, { recursive: true, force: true }));
+    const books = path.join(dataHome, 'in.orvalis.vahro', 'vahro.db');
+    mkdirSync(path.dirname(books), { recursive: true });
+    writeFileSync(
+      books,
+      'this is not a database, but a note someone saved under the wrong name\n'.repeat(20),
+    );
+
+    const run = await startApp(chromium, cleanups, { dataHome });
+    const retry = run.page.getByRole('button', { name: 'Try again' });
+    await retry.waitFor();
+    expect(await run.page.getByRole('heading', { name: 'Nivakha could not start' }).count()).toBe(1);
+    expect((await appState(run.page)).startup).toEqual({
+      step: 'starting',
+      error: expect.stringMatching(/not a database/),
+    });
+    expect(await run.page.evaluate(() => document.activeElement?.textContent)).toBe('Try again');
+
+    rmSync(books);
+    await run.page.keyboard.press('Enter');
+    await waitForPhase(run.page, 'setup');
+    expect(run.errors).toEqual([]);
+  });
+
+  it('shows the welcome card for five seconds, paused while the pointer rests on it', async () => {
+    const run = await startApp(chromium, cleanups, {
+      prepare: (page) => page.clock.install({ time: MARCH_15 }),
+    });
+    await waitForPhase(run.page, 'setup');
+    const card = run.page.getByRole('dialog');
+    await card.getByText('Closes in 5 seconds').waitFor();
+    await run.page.clock.runFor(2000);
+    await card.getByText('Closes in 3 seconds').waitFor();
+
+    await card.getByRole('heading', { name: 'Welcome' }).hover();
+    await card.getByText('Paused').waitFor();
+    await run.page.clock.runFor(30_000);
+    expect(await card.count()).toBe(1);
+
+    // Leaving starts the count again at five.
+    await run.page.mouse.move(5, 700);
+    await card.getByText('Closes in 5 seconds').waitFor();
+    await run.page.clock.runFor(5000);
+    await card.waitFor({ state: 'detached' });
+    expect(run.errors).toEqual([]);
+  });
+
   it('logs a restore found by its marker in the books and says so', async () => {
     const dataHome = folderWithRestoreMarker();
     const run = await startApp(chromium, cleanups, {
