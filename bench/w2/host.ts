@@ -1,8 +1,8 @@
 // A nivakha-host for the benchmarks, with the client's bridge module routed to it, so that the data
 // layer runs in Node exactly as it runs in the window.
 
-import { HostProcess } from "../../client/e2e/host/host-process";
-import { setTransport } from "../../client/data/host";
+import { HostProcess } from '../../client/e2e/host/host-process';
+import { setTransport } from '../../client/data/host';
 
 export interface BenchHost {
   process: HostProcess;
@@ -12,12 +12,10 @@ export interface BenchHost {
 /** Starts the host on `<dataHome>/in.orvalis.vahro`. */
 export function startHost(program: string, dataHome: string): BenchHost {
   let deliver: (event: string, payload: unknown) => void = () => undefined;
-  const process = new HostProcess(program, dataHome, (event, payload) =>
-    deliver(event, payload),
-  );
+  const process = new HostProcess(program, dataHome, (event, payload) => deliver(event, payload));
   deliver = setTransport(async (cmd, args) => {
     const reply = await process.invoke(cmd, args);
-    if ("error" in reply) throw reply.error;
+    if ('error' in reply) throw reply.error;
     return reply.ok;
   });
   return {
@@ -30,12 +28,10 @@ export function startHost(program: string, dataHome: string): BenchHost {
 }
 
 /** Peak resident memory of a process in KiB (VmHWM), or null where /proc does not tell. */
-export async function peakMemoryKiB(
-  pid: number | undefined,
-): Promise<number | null> {
+export async function peakMemoryKiB(pid: number | undefined): Promise<number | null> {
   if (pid === undefined) return null;
-  const { readFile } = await import("node:fs/promises");
-  const status = await readFile(`/proc/${pid}/status`, "utf8").catch(() => "");
+  const { readFile } = await import('node:fs/promises');
+  const status = await readFile(`/proc/${pid}/status`, 'utf8').catch(() => '');
   const m = /^VmHWM:\s+(\d+) kB/m.exec(status);
   return m ? Number(m[1]) : null;
 }

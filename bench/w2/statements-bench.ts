@@ -2,55 +2,38 @@
 // books (W2), against SQLite summing the same per-account figures with GROUP BY on the same file.
 // Prints both medians and their ratio; the client's computation should take at most half as long.
 
-import { execFileSync } from "node:child_process";
-import { performance } from "node:perf_hooks";
-import { balancesOf } from "../../client/data/balances";
-import {
-  balanceSheet,
-  incomeAndExpenditure,
-  trialBalance,
-} from "../../client/data/statements";
-import type {
-  Account,
-  AccountGroup,
-  Voucher,
-  VoucherLine,
-  YearBooks,
-} from "../../client/data/types";
+import { execFileSync } from 'node:child_process';
+import { performance } from 'node:perf_hooks';
+import { balancesOf } from '../../client/data/balances';
+import { balanceSheet, incomeAndExpenditure, trialBalance } from '../../client/data/statements';
+import type { Account, AccountGroup, Voucher, VoucherLine, YearBooks } from '../../client/data/types';
 
 const ROUNDS = 15;
 const file = process.argv[2];
-if (!file) throw new Error("usage: node statements-bench.mjs <w2.db>");
+if (!file) throw new Error('usage: node statements-bench.mjs <w2.db>');
 
 /**
  * Debian's sqlite3 shell (3.40) cannot parse one trigger of the books schema (an aggregate with
  * ORDER BY needs 3.44); with writable_schema on it skips it, and these reads never need it.
  */
-const TOLERATE_NEWER_SCHEMA = "PRAGMA writable_schema = ON;";
+const TOLERATE_NEWER_SCHEMA = 'PRAGMA writable_schema = ON;';
 
 function select<T>(query: string): T[] {
   const out = execFileSync(
-    "sqlite3",
-    [
-      "-readonly",
-      "-json",
-      "-cmd",
-      TOLERATE_NEWER_SCHEMA,
-      file as string,
-      query,
-    ],
+    'sqlite3',
+    ['-readonly', '-json', '-cmd', TOLERATE_NEWER_SCHEMA, file as string, query],
     {
       maxBuffer: 1 << 30,
     },
   );
   const text = out.toString().trim();
-  return text === "" ? [] : (JSON.parse(text) as T[]);
+  return text === '' ? [] : (JSON.parse(text) as T[]);
 }
 
 /** Reads the year's books with the program's own read statements and joins them into records. */
 function loadYearBooks(yearId: number): YearBooks {
   const accounts = select<Record<string, string | number>>(
-    "SELECT code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, active FROM account ORDER BY code",
+    'SELECT code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, active FROM account ORDER BY code',
   ).map((r): Account => ({
     code: Number(r.code),
     nameGu: String(r.name_gu),
@@ -58,7 +41,7 @@ function loadYearBooks(yearId: number): YearBooks {
     narrationGu: String(r.narration_gu),
     narrationEn: String(r.narration_en),
     group: r.acc_group as AccountGroup,
-    normalSide: r.normal_side === "CR" ? "CR" : "DR",
+    normalSide: r.normal_side === 'CR' ? 'CR' : 'DR',
     active: r.active === 1,
   }));
   const openings = new Map(
@@ -90,17 +73,15 @@ function loadYearBooks(yearId: number): YearBooks {
     id: Number(r.id),
     no: Number(r.voucher_no),
     date: String(r.date),
-    type: r.type as Voucher["type"],
-    mode: r.mode as Voucher["mode"],
+    type: r.type as Voucher['type'],
+    mode: r.mode as Voucher['mode'],
     narration: String(r.narration),
     void: r.void === 1,
     voidReason: r.void_reason as string | null,
     voidedAt: r.voided_at as string | null,
     voidedBy: r.voided_by_name as string | null,
     lines: lines.get(Number(r.id)) ?? [],
-    flags: r.import_flags
-      ? (JSON.parse(String(r.import_flags)) as string[])
-      : [],
+    flags: r.import_flags ? (JSON.parse(String(r.import_flags)) as string[]) : [],
   }));
   return { accounts, openings, vouchers };
 }
@@ -130,8 +111,8 @@ ORDER BY a.code;`;
 // The planner's own choice, and a plain scan of the lines in storage order, which is often faster;
 // the baseline is whichever is faster in this run.
 const BASELINES = {
-  "planner plan": sumsQuery("voucher_line l"),
-  "lines scanned in order": sumsQuery("voucher_line l NOT INDEXED"),
+  'planner plan': sumsQuery('voucher_line l'),
+  'lines scanned in order': sumsQuery('voucher_line l NOT INDEXED'),
 };
 
 interface Timing {
@@ -145,17 +126,14 @@ interface Timing {
  */
 function sqliteRuns(query: string): Timing[] {
   const script = `${TOLERATE_NEWER_SCHEMA}\n.output /dev/null\nPRAGMA cache_size = -262144;\n.timer on\n${`${query}\n`.repeat(ROUNDS)}`;
-  const out = execFileSync("sqlite3", ["-readonly", file as string], {
+  const out = execFileSync('sqlite3', ['-readonly', file as string], {
     input: script,
   }).toString();
-  const runs = [
-    ...out.matchAll(/Run Time: real ([\d.]+) user ([\d.]+) sys ([\d.]+)/g),
-  ].map((m) => ({
+  const runs = [...out.matchAll(/Run Time: real ([\d.]+) user ([\d.]+) sys ([\d.]+)/g)].map((m) => ({
     wall: Number(m[1]) * 1000,
     cpu: (Number(m[2]) + Number(m[3])) * 1000,
   }));
-  if (runs.length !== ROUNDS)
-    throw new Error(`expected ${ROUNDS} timings from sqlite3, got:\n${out}`);
+  if (runs.length !== ROUNDS) throw new Error(`expected ${ROUNDS} timings from sqlite3, got:\n${out}`);
   return runs;
 }
 
@@ -177,12 +155,7 @@ for (const query of Object.values(BASELINES)) {
     credit: number;
   }>(query)) {
     const b = check.balances.get(row.code);
-    if (
-      !b ||
-      b.opening !== row.opening ||
-      b.debit !== row.debit ||
-      b.credit !== row.credit
-    ) {
+    if (!b || b.opening !== row.opening || b.debit !== row.debit || b.credit !== row.credit) {
       throw new Error(
         `account ${row.code}: client ${JSON.stringify(b)} differs from SQLite ${JSON.stringify(row)}`,
       );
@@ -212,9 +185,7 @@ console.log(
 console.log(
   `trial balance difference ${check.trialBalance.difference}, balance sheet difference ${check.balanceSheet.difference}`,
 );
-console.log(
-  `client  balances + trial balance + I&E + balance sheet: ${show(client)}`,
-);
+console.log(`client  balances + trial balance + I&E + balance sheet: ${show(client)}`);
 let baseline: Timing | undefined;
 for (const [name, query] of Object.entries(BASELINES)) {
   const runs = sqliteRuns(query);

@@ -1,24 +1,22 @@
 // Bundles the benchmark programs for Node; the client's TypeScript is compiled as it is for the program.
-import { dirname, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const programs = ["generate-w2", "load-bench", "statements-bench"];
+const programs = ['generate-w2', 'load-bench', 'statements-bench'];
 
 export default {
   root: here,
-  logLevel: "warn",
+  logLevel: 'warn',
   build: {
     ssr: true,
     rollupOptions: {
-      input: Object.fromEntries(
-        programs.map((name) => [name, resolve(here, `${name}.ts`)]),
-      ),
-      output: { entryFileNames: "[name].mjs", chunkFileNames: "w2-[name].mjs" },
+      input: Object.fromEntries(programs.map((name) => [name, resolve(here, `${name}.ts`)])),
+      output: { entryFileNames: '[name].mjs', chunkFileNames: 'w2-[name].mjs' },
     },
-    outDir: process.env.NIVAKHA_BENCH_OUT ?? resolve(here, "../../build/bench"),
+    outDir: process.env.NIVAKHA_BENCH_OUT ?? resolve(here, '../../build/bench'),
     emptyOutDir: false,
-    target: "node20",
+    target: 'node20',
     minify: false,
   },
 };

@@ -103,9 +103,9 @@ describe('switching', () => {
     const backup = (async () => {
       const { books } = await checkedConnections();
       await writeSetting(books, 'backup.lastAt', '2025-06-01T10:00:00');
-    })();
+    })().then(() => 'written', failureText);
     await useBooksFile('org-002.db');
-    await expect(backup).rejects.toThrow(ORGANISATION_CHANGED);
+    expect(await backup).toBe(ORGANISATION_CHANGED);
 
     const { books, file } = await checkedConnections();
     expect(file).toBe('org-002.db');
