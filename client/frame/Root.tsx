@@ -11,9 +11,10 @@ import { LeaveDialog } from './LeaveDialog';
 import { Placeholder } from './Placeholder';
 import { titleBarText } from './rules';
 import { StartupScreen } from './StartupScreen';
-import { TitleBar } from './TitleBar';
+import { TitleBar, useMaximised } from './TitleBar';
 import { Toast } from './Toast';
 import { Welcome } from './Welcome';
+import { WindowEdges } from './WindowEdges';
 
 function Phase() {
   const app = useFrame();
@@ -35,11 +36,14 @@ export function Root() {
   const { t } = app;
   const product = productTitle(app.config.englishOnly);
   const inFrame = app.phase === 'app' || app.phase === 'adminHome';
+  const [maximised, setMaximised] = useMaximised();
   return (
     <div className="window">
       <TitleBar
         t={t}
         title={titleBarText(product, app.lang, app.phase === 'app' ? app.org : null)}
+        maximised={maximised}
+        onMaximised={setMaximised}
         onClose={app.closeApp}
       />
       <div className="window-body">
@@ -67,6 +71,7 @@ export function Root() {
         />
       )}
       <Toast message={app.toastMessage} />
+      <WindowEdges maximised={maximised} />
     </div>
   );
 }

@@ -6,7 +6,8 @@ import type { TextTable } from '../text/catalogue';
 import { Glyph } from './icons';
 import { Logo } from './Logo';
 
-export function TitleBar({ t, title, onClose }: { t: TextTable; title: string; onClose: () => void }) {
+/** Whether the window is maximised, following every resize. */
+export function useMaximised(): [boolean, (maximised: boolean) => void] {
   const [maximised, setMaximised] = useState(false);
   useEffect(() => {
     let live = true;
@@ -20,7 +21,22 @@ export function TitleBar({ t, title, onClose }: { t: TextTable; title: string; o
       stop();
     };
   }, []);
+  return [maximised, setMaximised];
+}
 
+export function TitleBar({
+  t,
+  title,
+  maximised,
+  onMaximised,
+  onClose,
+}: {
+  t: TextTable;
+  title: string;
+  maximised: boolean;
+  onMaximised: (maximised: boolean) => void;
+  onClose: () => void;
+}) {
   const onDragStart = (e: MouseEvent) => {
     if (e.button !== 0 || (e.target as HTMLElement).closest('button')) return;
     if (e.detail >= 2) return;
@@ -53,7 +69,7 @@ export function TitleBar({ t, title, onClose }: { t: TextTable; title: string; o
           title={maxLabel}
           onClick={() =>
             void toggleMaximiseWindow().then(
-              () => isMaximised().then(setMaximised),
+              () => isMaximised().then(onMaximised),
               () => undefined,
             )
           }

@@ -50,6 +50,11 @@ import { runStartup } from './startup';
 
 export const TOAST_MS = 6_000;
 
+/** The window's native parts follow the page's theme; a shell without them is no failure. */
+function nativeTheme(theme: Theme) {
+  void invoke('shell_set_theme', { theme }).catch(() => undefined);
+}
+
 /** Nobody signed in: the lowest role, Gujarati, inactive. */
 export const noUser: User = {
   id: 0,
@@ -155,6 +160,7 @@ export class AppController {
 
   constructor() {
     applyAppearance(this.data);
+    nativeTheme(this.data.theme);
     applyLang(this.lang());
     this.snapshot = this.build();
   }
@@ -272,6 +278,7 @@ export class AppController {
     const r = outcome.result;
     applyAppearance(r.appearance);
     writeLocalAppearance(r.appearance);
+    nativeTheme(r.appearance.theme);
     this.set({
       ...r.appearance,
       chosenLang: r.lang,
@@ -401,7 +408,7 @@ export class AppController {
     applyAppearance(change);
     writeLocalAppearance(change);
     this.set(change);
-    if (change.theme) void invoke('shell_set_theme', { theme: change.theme }).catch(() => undefined);
+    if (change.theme) nativeTheme(change.theme);
     const saved = (async () => {
       const system = await systemConnection();
       for (const [name, value] of Object.entries(change)) await writeSetting(system, `ui.${name}`, value);
@@ -567,8 +574,12 @@ export class AppController {
   setHelpSection = (helpSection: string | null) => {
     if (helpSection !== this.data.helpSection) this.set({ helpSection });
   };
-  openHelp = (topic: HelpTopic, section?: string) =>
-    this.set({ help: { topic, section: section ?? this.data.helpSection } });
+  /** The section shown first: the one given, else the one the screen published, else the home page in view. */
+  openHelp = (topic: HelpTopic, section?: string) => {
+    const d = this.data;
+    const published = d.helpSection ?? (d.phase === 'adminHome' ? d.homePage : null);
+    this.set({ help: { topic, section: section ?? published } });
+  };
   closeHelp = () => this.set({ help: null });
 
   closeApp = () => {

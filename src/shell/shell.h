@@ -69,6 +69,14 @@ class Shell {
   virtual bool is_maximised() = 0;
   // "dark" or "light": the desktop's preference.
   virtual std::string theme() = 0;
+  // The window's native parts (dialogs, frame) follow the page's theme,
+  // "dark" or "light".
+  virtual void set_theme(const std::string& theme) = 0;
+  // The page draws its own title bar and window edges: a primary-button
+  // press in its drag region starts moving the window with the pointer, one
+  // on an edge ("n", "s", "e", "w", "ne", "nw", "se", "sw") resizing it.
+  virtual void start_drag() = 0;
+  virtual void start_resize(const std::string& edge) = 0;
   // The close flow: request_close() asks the page (event "close-requested");
   // the page answers hold_close() when it starts its close-time work and
   // finish_close() when done, and only then does the window close. A page

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "lib/errors.h"
 #include "lib/json_writer.h"
@@ -135,6 +136,26 @@ const std::map<std::string, Handler, std::less<>>& table() {
          return s.is_maximised() ? "true" : "false";
        }},
       {"shell_theme", [](Shell& s, const Args&, const Reply&) { return json_string(s.theme()); }},
+      {"shell_set_theme",
+       [](Shell& s, const Args& a, const Reply&) -> std::optional<std::string> {
+         std::string theme = a.string("theme");
+         if (theme != "light" && theme != "dark") a.fail("theme must be light or dark");
+         s.set_theme(theme);
+         return "null";
+       }},
+      {"shell_start_drag",
+       [](Shell& s, const Args&, const Reply&) -> std::optional<std::string> {
+         s.start_drag();
+         return "null";
+       }},
+      {"shell_start_resize",
+       [](Shell& s, const Args& a, const Reply&) -> std::optional<std::string> {
+         std::string edge = a.string("edge");
+         static const std::set<std::string, std::less<>> edges = {"n", "s", "e", "w", "ne", "nw", "se", "sw"};
+         if (!edges.contains(edge)) a.fail("edge must be one of n, s, e, w, ne, nw, se, sw");
+         s.start_resize(edge);
+         return "null";
+       }},
       {"shell_close",
        [](Shell& s, const Args&, const Reply&) -> std::optional<std::string> {
          s.request_close();

@@ -13,6 +13,9 @@
 //   shell_minimise, shell_toggle_maximise                        -> null
 //   shell_is_maximised       {}                                  -> boolean
 //   shell_theme              {}                                  -> "light" or "dark"
+//   shell_set_theme          {theme: "light" or "dark"}           -> null (native parts follow the page)
+//   shell_start_drag         {}  moves the window with the pointer -> null
+//   shell_start_resize       {edge: n s e w ne nw se sw}  resizes it with the pointer -> null
 //   shell_close              {}  asks to close, as the window's close button does -> null
 //   shell_close_hold         {}  the page has started its close-time work        -> null
 //   shell_close_done         {}  the page has finished; the window closes        -> null

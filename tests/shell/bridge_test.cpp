@@ -53,6 +53,9 @@ class RecordingShell : public Shell {
   void toggle_maximise() override {}
   bool is_maximised() override { return false; }
   std::string theme() override { return "light"; }
+  void set_theme(const std::string& theme) override { themes_set.push_back(theme); }
+  void start_drag() override { drags++; }
+  void start_resize(const std::string& edge) override { resizes.push_back(edge); }
   void request_close() override { close_requests++; }
   void hold_close() override {}
   void finish_close() override {}
@@ -86,6 +89,9 @@ class RecordingShell : public Shell {
   std::string pdf_error;  // what the next save_pdf reports ("" = written)
   std::string clipboard;
   int close_requests = 0;
+  std::vector<std::string> themes_set;
+  int drags = 0;
+  std::vector<std::string> resizes;
 
  private:
   std::mutex mutex_;
@@ -187,6 +193,19 @@ TEST_F(BridgeTest, ShellServiceArguments) {
     EXPECT_EQ(a.text, std::string("not a web address: ") + url);
   }
   EXPECT_EQ(shell_.opened_urls.size(), 3u);
+
+  // The page's theme reaches the native parts; nothing else is taken.
+  EXPECT_EQ(send("shell_set_theme", R"({"theme": "dark"})").text, "null");
+  EXPECT_EQ(send("shell_set_theme", R"({"theme": "blue"})").text,
+            "invalid arguments for command shell_set_theme: theme must be light or dark");
+  EXPECT_EQ(send("shell_set_theme").text, "invalid arguments for command shell_set_theme: missing theme");
+  EXPECT_EQ(shell_.themes_set, std::vector<std::string>{"dark"});
+  EXPECT_EQ(send("shell_start_drag").text, "null");
+  EXPECT_EQ(shell_.drags, 1);
+  EXPECT_EQ(send("shell_start_resize", R"({"edge": "se"})").text, "null");
+  EXPECT_EQ(send("shell_start_resize", R"({"edge": "middle"})").text,
+            "invalid arguments for command shell_start_resize: edge must be one of n, s, e, w, ne, nw, se, sw");
+  EXPECT_EQ(shell_.resizes, std::vector<std::string>{"se"});
 }
 
 TEST_F(BridgeTest, SavePdfRefusesOtherExtensionsBeforeTheWindowIsAsked) {

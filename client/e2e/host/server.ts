@@ -4,6 +4,8 @@
 //   GET  /__nivakha/events             -> server-sent events {event, payload}
 // Shell services (commands named shell_*) have no window here; the server
 // answers the few that make sense without one, and the rest with an error.
+// shell_close imitates the window's close button: the page gets the event
+// close-requested, and the server notes shell_close_hold / shell_close_done.
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import type { AddressInfo } from 'node:net';
@@ -36,6 +38,8 @@ export interface ServerOptions {
 
 export interface TestServer {
   url: string;
+  /** The shell commands the page sent, in order. */
+  readonly shellCalls: readonly string[];
   close(): Promise<void>;
 }
 
@@ -51,10 +55,14 @@ function shellAnswer(cmd: string, options: ServerOptions): Reply {
       return { ok: false };
     case 'shell_theme':
       return { ok: 'light' };
+    case 'shell_close':
     case 'shell_close_hold':
     case 'shell_close_done':
     case 'shell_minimise':
     case 'shell_toggle_maximise':
+    case 'shell_set_theme':
+    case 'shell_start_drag':
+    case 'shell_start_resize':
       return { ok: null };
     default:
       return { error: `${cmd} is not available in the test server` };
@@ -69,10 +77,12 @@ async function body(request: IncomingMessage): Promise<string> {
 
 export async function startServer(options: ServerOptions): Promise<TestServer> {
   const listeners = new Set<ServerResponse>();
-  const host = new HostProcess(options.hostProgram, options.dataHome, (event, payload) => {
+  const shellCalls: string[] = [];
+  const send = (event: string, payload: unknown) => {
     const line = `data: ${JSON.stringify({ event, payload })}\n\n`;
     for (const response of listeners) response.write(line);
-  });
+  };
+  const host = new HostProcess(options.hostProgram, options.dataHome, send);
 
   const server = createServer((request, response) => {
     void (async () => {
@@ -81,7 +91,13 @@ export async function startServer(options: ServerOptions): Promise<TestServer> {
         let reply: Reply;
         try {
           const { cmd, args } = JSON.parse(await body(request)) as { cmd: string; args: unknown };
-          reply = cmd.startsWith('shell_') ? shellAnswer(cmd, options) : await host.invoke(cmd, args ?? {});
+          if (cmd.startsWith('shell_')) {
+            shellCalls.push(cmd);
+            reply = shellAnswer(cmd, options);
+            if (cmd === 'shell_close') send('close-requested', null);
+          } else {
+            reply = await host.invoke(cmd, args ?? {});
+          }
         } catch (e) {
           reply = { error: `bad request: ${String(e)}` };
         }
@@ -121,6 +137,7 @@ export async function startServer(options: ServerOptions): Promise<TestServer> {
   const { port } = server.address() as AddressInfo;
   return {
     url: `http://127.0.0.1:${port}/`,
+    shellCalls,
     async close() {
       for (const response of listeners) response.end();
       server.closeAllConnections();

@@ -177,14 +177,17 @@ describe('the window', () => {
       copyFileSync(path.join(older, 'vahro.db'), path.join(dataFolder, 'vahro.db'));
       rmSync(older, { recursive: true, force: true });
     });
-    const seen = await driver.executeAsync<{ opened: unknown; events: unknown[] }>(`
-      const done = arguments[arguments.length - 1];
-      const events = [];
-      window.nivakhaHost.listen('db-upgrading', (payload) => events.push(payload));
-      window.nivakhaHost.invoke('db_open', { file: 'vahro.db' }).then(
-        (opened) => setTimeout(() => done({ opened, events }), 200),
-        (error) => done({ opened: String(error), events }));`);
-    expect(seen).toEqual({ opened: null, events: ['vahro.db'] });
+    // The client's start-up opens the books at once: the event switches its start-up screen to
+    // "updating", which stays the step it ended in.
+    let step: unknown = null;
+    for (let i = 0; i < 100; i++) {
+      step = await driver.execute(
+        "const a = window.nivakhaApp && window.nivakhaApp.current; return a && a.phase !== 'loading' ? a.startup.step : null;",
+      );
+      if (step !== null) break;
+      await sleep(100);
+    }
+    expect(step).toBe('updating');
   });
 
   it('restarts as a fresh instance after a restore, answering nothing', async () => {
@@ -235,6 +238,54 @@ describe('the window', () => {
     const file = path.join(dataFolder, 'org-002.db');
     for (let i = 0; i < 150 && !existsSync(file); i++) await new Promise((r) => setTimeout(r, 100));
     expect(existsSync(file)).toBe(true);
+  });
+});
+
+describe('the frame in the window', () => {
+  it('draws its own title bar, opens an organisation, and closes from its close button', async () => {
+    const { driver, home } = await startProgram();
+    const phase = async (want: string) => {
+      for (let i = 0; i < 100; i++) {
+        if ((await driver.execute('return window.nivakhaApp.current.phase;')) === want) return;
+        await sleep(100);
+      }
+      throw new Error(`never reached phase ${want}`);
+    };
+    await phase('setup');
+    // A first admin, as first-run setup makes one, then signed in through the application state.
+    const opened = await driver.executeAsync<unknown>(`
+      const done = arguments[arguments.length - 1];
+      const host = window.nivakhaHost;
+      const app = window.nivakhaApp;
+      (async () => {
+        await host.invoke('db_execute', { file: 'vahro.db', query:
+          "INSERT INTO organisation (id, name_gu, name_en, city_en) VALUES (1, 'સેવા ટ્રસ્ટ', 'Seva Trust', 'Surat')", values: [] });
+        await host.invoke('db_execute', { file: 'vahro.db', query:
+          "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')", values: [] });
+        await host.invoke('db_execute', { file: 'system', query:
+          "INSERT INTO user (name, login, role, pin_hash, lang, created_at) VALUES ('Asha Patel', 'asha', 'admin', '!', 'en', '2025-04-01T09:00:00')", values: [] });
+        await host.invoke('db_execute', { file: 'system', query:
+          "INSERT INTO user_access (user_id, organisation_file_id, role) SELECT id, 1, 'admin' FROM user", values: [] });
+        app.current.closeWelcome();
+        await app.current.signedIn({ id: 1, name: 'Asha Patel', login: 'asha', role: 'admin', active: true, mustChangePin: false, lang: 'en' });
+        await app.current.chooseOrganisation(app.current.organisations[0]);
+        await document.fonts.ready;
+      })().then(() => done('opened'), (e) => done(String(e)));`);
+    expect(opened).toBe('opened');
+    await phase('app');
+    let title: unknown = '';
+    for (let i = 0; i < 50 && title !== 'Nivakha – Seva Trust'; i++) {
+      title = await driver.execute("return document.querySelector('.titlebar-title').textContent;");
+      await sleep(100);
+    }
+    expect(title).toBe('Nivakha – Seva Trust');
+    mkdirSync(artefactDir, { recursive: true });
+    writeFileSync(path.join(artefactDir, 'frame.png'), Buffer.from(await driver.screenshot(), 'base64'));
+
+    // The close button asks the window to close; the page's close work runs, then the program ends.
+    await driver.execute("document.querySelector('.win-close').click();");
+    for (let i = 0; i < 100 && programsOn(home).length > 0; i++) await sleep(100);
+    expect(programsOn(home)).toEqual([]);
   });
 });
 

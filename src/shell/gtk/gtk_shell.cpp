@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib/errors.h"
@@ -50,6 +53,9 @@ class GtkShell final : public Shell {
   }
   bool is_maximised() override { return window_ != nullptr && gtk_window_is_maximized(window()); }
   std::string theme() override;
+  void set_theme(const std::string& theme) override;
+  void start_drag() override;
+  void start_resize(const std::string& edge) override;
   void request_close() override;
   void hold_close() override;
   void finish_close() override;
@@ -110,6 +116,7 @@ class GtkShell final : public Shell {
   int last_height_ = 0;
   bool last_maximised_ = false;
   std::string last_theme_;
+  bool setting_theme_ = false;
 };
 
 std::string json_string(std::string_view s) {
@@ -153,6 +160,49 @@ std::string GtkShell::theme() {
   for (char& c : theme_name) c = g_ascii_tolower(c);
   bool dark = prefer_dark || theme_name.ends_with("-dark") || theme_name.ends_with(":dark");
   return dark ? "dark" : "light";
+}
+
+void GtkShell::set_theme(const std::string& theme) {
+  // Our own change is not the desktop's: the page is not told about it.
+  setting_theme_ = true;
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", theme == "dark", nullptr);
+  setting_theme_ = false;
+  last_theme_ = this->theme();
+}
+
+namespace {
+
+// Where the pointer is on the screen, or nullopt without one.
+std::optional<std::pair<gint, gint>> pointer_position(GtkWidget* widget) {
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr) return std::nullopt;
+  gint x = 0;
+  gint y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  return std::pair{x, y};
+}
+
+}  // namespace
+
+void GtkShell::start_drag() {
+  if (window_ == nullptr) return;
+  auto at = pointer_position(window_);
+  if (!at) return;
+  gtk_window_begin_move_drag(window(), GDK_BUTTON_PRIMARY, at->first, at->second, GDK_CURRENT_TIME);
+}
+
+void GtkShell::start_resize(const std::string& edge) {
+  static const std::map<std::string, GdkWindowEdge, std::less<>> edges = {
+      {"n", GDK_WINDOW_EDGE_NORTH},       {"s", GDK_WINDOW_EDGE_SOUTH},       {"e", GDK_WINDOW_EDGE_EAST},
+      {"w", GDK_WINDOW_EDGE_WEST},        {"ne", GDK_WINDOW_EDGE_NORTH_EAST}, {"nw", GDK_WINDOW_EDGE_NORTH_WEST},
+      {"se", GDK_WINDOW_EDGE_SOUTH_EAST}, {"sw", GDK_WINDOW_EDGE_SOUTH_WEST},
+  };
+  auto it = edges.find(edge);
+  if (window_ == nullptr || it == edges.end()) return;
+  auto at = pointer_position(window_);
+  if (!at) return;
+  gtk_window_begin_resize_drag(window(), it->second, GDK_BUTTON_PRIMARY, at->first, at->second, GDK_CURRENT_TIME);
 }
 
 void GtkShell::request_close() {
@@ -350,6 +400,9 @@ void GtkShell::build_window() {
   hints.min_width = kMinimumWidth;
   hints.min_height = kMinimumHeight;
   gtk_window_set_geometry_hints(window(), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  // The page draws the title bar and the resize edges (start_drag,
+  // start_resize): the desktop draws no frame.
+  gtk_window_set_decorated(window(), FALSE);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
@@ -378,6 +431,7 @@ void GtkShell::build_window() {
                    this);
   auto theme_changed = +[](GObject*, GParamSpec*, gpointer self) {
     auto* shell = static_cast<GtkShell*>(self);
+    if (shell->setting_theme_) return;
     std::string now = shell->theme();
     if (now == shell->last_theme_) return;
     shell->last_theme_ = now;
