@@ -213,7 +213,16 @@ function Wizard({ books }: { books: BooksAtStart }) {
   );
 
   return (
-    <div className="wizard" ref={stepBox}>
+    <div
+      className="wizard"
+      ref={stepBox}
+      onKeyDown={(event) => {
+        // Escape steps back, as the Back button does; typed values stay.
+        if (event.key !== 'Escape' || busy || step === steps[0] || event.defaultPrevented) return;
+        event.preventDefault();
+        go(-1);
+      }}
+    >
       <h2 className="wizard-title">{t.setupTitle}</h2>
       <ol className="steps">
         {steps.map((s, index) => (

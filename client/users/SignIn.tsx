@@ -237,10 +237,7 @@ function SignInForm({
         value={pin}
         inputRef={pinField}
         disabled={chosenId === null}
-        onValue={(value) => {
-          setPin(value);
-          if (!waiting) setError(null);
-        }}
+        onValue={setPin}
         onKeyDown={pinKeys}
         error={errorText}
       />

@@ -163,6 +163,11 @@ describe('first run', () => {
     await page.getByRole('button', { name: 'Next' }).click();
 
     await focused(page.getByLabel('Name', { exact: true }));
+    // Escape steps back with what was typed kept.
+    await page.keyboard.press('Escape');
+    await hasValue(page.getByLabel('Organisation name'), 'Village Water Trust');
+    await page.getByRole('button', { name: 'Next' }).click();
+    await focused(page.getByLabel('Name', { exact: true }));
     await page.keyboard.type('Asha Patel');
     await page.getByLabel('Login name').pressSequentially('ASHA');
     expect(await page.getByLabel('Login name').inputValue()).toBe('asha');
