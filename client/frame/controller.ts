@@ -9,7 +9,7 @@ import { writeSetting } from '../data/session';
 import type { Profile, YearRecord } from '../data/types';
 import { catalogue, fill, type TextKey } from '../text/catalogue';
 import type { HelpTopic } from '../text/help';
-import { languageInEffect } from '../text/language';
+import { englishOnlyInEffect, languageInEffect } from '../text/language';
 import { idleLockMinutes } from '../users/lock';
 import type {
   AppState,
@@ -115,7 +115,7 @@ function initialData(): FrameData {
   return {
     chosenLang: 'en',
     ...appearance,
-    config: { ...defaultConfig, englishOnly: languageInEffect('gu', false) === 'en' },
+    config: { ...defaultConfig, englishOnly: englishOnlyInEffect(false) },
     phase: 'loading',
     startup: { step: 'starting', error: null },
     screen: 'home',
@@ -424,7 +424,7 @@ export class AppController {
     await writeConfig(await booksConnection(), key, on);
     const config = { ...this.data.config, [key]: on };
     // English only stays on while Gujarati is not offered.
-    config.englishOnly = languageInEffect('gu', config.englishOnly) === 'en';
+    config.englishOnly = englishOnlyInEffect(config.englishOnly);
     this.set({ config });
     applyLang(this.lang());
   };
@@ -550,10 +550,14 @@ export class AppController {
     const { user } = this.data;
     if (user.id === 0) return;
     const run = this.sessionRun;
-    const organisations = await organisationsOf(user.id);
-    if (run !== this.sessionRun) return;
-    const role = this.data.phase === 'adminHome' ? homeRole(organisations) : this.data.user.role;
-    this.set({ organisations, user: { ...this.data.user, role } });
+    try {
+      const organisations = await organisationsOf(user.id);
+      if (run !== this.sessionRun) return;
+      const role = this.data.phase === 'adminHome' ? homeRole(organisations) : this.data.user.role;
+      this.set({ organisations, user: { ...this.data.user, role } });
+    } catch (e) {
+      if (run === this.sessionRun) this.toast(this.text('dbError', { error: failureText(e) }));
+    }
   };
 
   setHomePage = (homePage: HomePage) => this.set({ homePage, helpSection: null });

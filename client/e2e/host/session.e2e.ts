@@ -130,6 +130,20 @@ describe('after sign-in', () => {
         await seed.select('vahro.db', "SELECT value FROM setting WHERE key = 'session.user_id'"),
       ).toEqual([{ value: id }]);
     });
+
+    // Back to the all-organisations home: nobody acts in the books any more.
+    await run.page.getByRole('button', { name: 'Admin Dashboard', exact: true }).click();
+    await waitForPhase(run.page, 'adminHome');
+    const back = await appState(run.page);
+    expect([back.homePage, back.organisation, back.org, back.year]).toEqual(['overview', null, null, null]);
+    await withSeeder(run.dataHome, async (seed) => {
+      expect(
+        await seed.select('vahro.db', "SELECT value FROM setting WHERE key = 'session.user_id'"),
+      ).toEqual([]);
+      expect(await seed.select('system', "SELECT value FROM setting WHERE key = 'session.user_id'")).toEqual([
+        { value: String(run.userId) },
+      ]);
+    });
     expect(run.errors).toEqual([]);
   });
 
