@@ -4,7 +4,6 @@ import '../users/gate.css';
 import './organisations.css';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { displayDate } from '../books/dates';
-import { failureText } from '../data/connection';
 import { formatAmount } from '../books/money';
 import { useApp, type Organisation } from '../frame/app';
 import { Glyph } from '../frame/icons';
@@ -81,8 +80,7 @@ function LastBackup({ t, figures, now }: { t: TextTable; figures: OrganisationFi
 }
 
 export function OrganisationsPage() {
-  const { t, lang, user, organisations, chooseOrganisation, refreshOrganisations, setHomePage, toast } =
-    useApp();
+  const { t, lang, user, organisations, chooseOrganisation, refreshOrganisations, setHomePage } = useApp();
   const { rows, stop } = useOrganisationRows(organisations, user.id);
   const [view, setView] = useState<View>('list');
   const [query, setQuery] = useState('');
@@ -105,11 +103,8 @@ export function OrganisationsPage() {
 
   const added = async () => {
     setAdding(false);
-    try {
-      await refreshOrganisations();
-    } catch (failure) {
-      toast(fill(t.dbError, { error: failureText(failure) }));
-    }
+    // The frame reports a failed re-read itself.
+    await refreshOrganisations();
     setHomePage('overview');
   };
 
