@@ -1,8 +1,9 @@
 // Roles of a user, from highest to lowest. A user holds a global role (the `user` row) and one role per
 // organisation (`user_access`); which of them counts depends on where the question is asked.
+import type { Role } from '../data/types';
 import type { TextKey } from '../text/catalogue';
 
-export type Role = 'admin' | 'manager' | 'dataEntry';
+export type { Role };
 
 /** Every role, highest first. */
 export const roles: readonly Role[] = ['admin', 'manager', 'dataEntry'];

@@ -1,17 +1,9 @@
 // The user record as the client uses it, and how a row of the users list becomes one. The PIN hash is not
 // part of the record: it is read on its own, only when a PIN is checked.
-import type { Lang } from '../text/catalogue';
-import { isRole, type Role } from './roles';
+import type { User } from '../data/types';
+import { isRole } from './roles';
 
-export interface User {
-  id: number;
-  name: string;
-  login: string;
-  role: Role;
-  active: boolean;
-  mustChangePin: boolean;
-  lang: Lang;
-}
+export type { User };
 
 /** A row of `SELECT id, name, login, role, active, must_change_pin, lang FROM user ORDER BY id`. */
 export interface UserRow {
