@@ -4,24 +4,14 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { afterAll, afterEach, beforeAll, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../browser';
+import { expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { chromiumPerFile } from '../browser';
 import { hostProgram, oldBooksTool, requireFile, testBundle } from './paths';
 import { startServer, type TestServer } from './server';
 
-let chromium: Browser;
-const cleanups: Array<() => Promise<void>> = [];
-
-beforeAll(async () => {
-  chromium = await launchChromium();
-});
-afterAll(async () => {
-  await chromium?.close();
-});
-afterEach(async () => {
-  for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-});
+const chromium = chromiumPerFile();
+const cleanups = chromium.cleanups;
 
 /** A server over a host with its own data folder, and a page on it with the bridge loaded. */
 async function openPage(dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-forwarded-'))): Promise<Page> {
@@ -34,7 +24,7 @@ async function openPage(dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-forw
     await server.close();
     rmSync(dataHome, { recursive: true, force: true });
   });
-  const page = await chromium.newPage();
+  const page = await chromium.browser.newPage();
   cleanups.push(() => page.close());
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));

@@ -4,9 +4,9 @@
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from '../browser';
+import type { Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { chromiumPerFile } from '../browser';
 import {
   addSystemUser,
   type AppRun,
@@ -19,18 +19,8 @@ import {
   waitForPhase,
 } from './app';
 
-let chromium: Browser;
-const cleanups: Array<() => Promise<void>> = [];
-
-beforeAll(async () => {
-  chromium = await launchChromium();
-});
-afterAll(async () => {
-  await chromium?.close();
-});
-afterEach(async () => {
-  for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-});
+const chromium = chromiumPerFile();
+const cleanups = chromium.cleanups;
 
 const ASHA = { name: 'Asha Patel', login: 'asha' };
 
@@ -49,7 +39,7 @@ async function seedOrganisation(seed: Seeder): Promise<void> {
 
 /** Starts the program and signs the first user in; ends on the all-organisations home. */
 async function signedIn(options: StartOptions = {}): Promise<AppRun & { userId: number }> {
-  const run = await startApp(chromium, cleanups, { seed: seedOrganisation, ...options });
+  const run = await startApp(chromium.browser, cleanups, { seed: seedOrganisation, ...options });
   await waitForPhase(run.page, 'signIn');
   await dismissWelcome(run.page);
   const user = await userRecord(run.page, ASHA.login);
@@ -148,7 +138,7 @@ describe('after sign-in', () => {
   });
 
   it('sends a user with no active access back to sign-in with noOrgAccess', async () => {
-    const run = await startApp(chromium, cleanups, {
+    const run = await startApp(chromium.browser, cleanups, {
       seed: async (seed) => {
         await seedOrganisation(seed);
         const ravi = await addSystemUser(seed, { name: 'Ravi', login: 'ravi', role: 'dataEntry' });

@@ -4,9 +4,9 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Browser, BrowserContext, Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from '../browser';
+import type { BrowserContext, Locator, Page } from 'playwright-core';
+import { describe, expect, it } from 'vitest';
+import { chromiumPerFile } from '../browser';
 import { hostProgram, requireFile, testBundle } from './paths';
 import {
   addPcUser,
@@ -18,18 +18,8 @@ import {
 } from './prepared';
 import { startServer, type TestServer } from './server';
 
-let chromium: Browser;
-const cleanups: Array<() => Promise<void>> = [];
-
-beforeAll(async () => {
-  chromium = await launchChromium();
-});
-afterAll(async () => {
-  await chromium?.close();
-});
-afterEach(async () => {
-  for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-});
+const chromium = chromiumPerFile();
+const cleanups = chromium.cleanups;
 
 /** 15 March 2026, 10:00: the current financial year is 2025-26. */
 const march15 = new Date(2026, 2, 15, 10, 0, 0);
@@ -54,7 +44,9 @@ async function startPc(prepare?: (files: Files) => Promise<unknown>): Promise<Pc
 
 /** A fresh client (its own browser context, clock at `time`) on the PC; the welcome card is closed. */
 async function openClient(pc: Pc, time: Date): Promise<Page> {
-  const context: BrowserContext = await chromium.newContext({ viewport: { width: 1366, height: 768 } });
+  const context: BrowserContext = await chromium.browser.newContext({
+    viewport: { width: 1366, height: 768 },
+  });
   cleanups.push(() => context.close());
   await context.clock.install({ time });
   const page = await context.newPage();

@@ -4,30 +4,19 @@
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Browser } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium } from '../browser';
+import { describe, expect, it } from 'vitest';
+import { chromiumPerFile } from '../browser';
 import { addSystemUser, appState, dismissWelcome, Seeder, startApp, testPinHash, waitForPhase } from './app';
 
-let chromium: Browser;
-const cleanups: Array<() => Promise<void>> = [];
-
-beforeAll(async () => {
-  chromium = await launchChromium();
-});
-afterAll(async () => {
-  await chromium?.close();
-});
-afterEach(async () => {
-  for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-});
+const chromium = chromiumPerFile();
+const cleanups = chromium.cleanups;
 
 /** 15 March 2026, 10:30:00 local time. */
 const MARCH_15 = new Date(2026, 2, 15, 10, 30, 0);
 
 describe('start-up', () => {
   it('ends in first-run setup on a fresh data folder, with the default books listed', async () => {
-    const run = await startApp(chromium, cleanups);
+    const run = await startApp(chromium.browser, cleanups);
     await waitForPhase(run.page, 'setup');
     await dismissWelcome(run.page);
 
@@ -53,7 +42,7 @@ describe('start-up', () => {
       );
       await seed.execute('vahro.db', "INSERT INTO setting (key, value) VALUES ('ui.skin', 'maroon')");
     };
-    const first = await startApp(chromium, cleanups, {
+    const first = await startApp(chromium.browser, cleanups, {
       seed: seedOldBooks,
       prepare: (page) => page.clock.setFixedTime(MARCH_15),
     });
@@ -66,7 +55,7 @@ describe('start-up', () => {
     expect(splitCopies()).toEqual(['before-split-20260315-103000.db']);
 
     // A second start of the program on the same folder finds the users moved already.
-    const second = await startApp(chromium, cleanups, {
+    const second = await startApp(chromium.browser, cleanups, {
       dataHome: first.dataHome,
       prepare: (page) => page.clock.setFixedTime(new Date(2026, 2, 16, 8, 0, 0)),
     });
@@ -98,7 +87,7 @@ describe('start-up', () => {
     ['a file no longer listed', 'org-009.db', 'Default Trust'],
     ['a listed file', 'org-003.db', 'Third Trust'],
   ])('with org.last naming %s keeps the right books current', async (_case, last, shownName) => {
-    const run = await startApp(chromium, cleanups, {
+    const run = await startApp(chromium.browser, cleanups, {
       seed: async (seed) => {
         for (const [file, name] of [
           ['vahro.db', 'Default Trust'],
@@ -132,7 +121,7 @@ describe('start-up', () => {
   });
 
   it('reads appearance and language from the system file; unknown values fall back', async () => {
-    const run = await startApp(chromium, cleanups, {
+    const run = await startApp(chromium.browser, cleanups, {
       seed: async (seed) => {
         await addSystemUser(seed, { name: 'Asha', login: 'asha' });
         for (const [key, value] of [
@@ -187,7 +176,7 @@ describe('start-up', () => {
       'this is not a database, but a note someone saved under the wrong name\n'.repeat(20),
     );
 
-    const run = await startApp(chromium, cleanups, { dataHome });
+    const run = await startApp(chromium.browser, cleanups, { dataHome });
     const retry = run.page.getByRole('button', { name: 'Try again' });
     await retry.waitFor();
     expect(await run.page.getByRole('heading', { name: 'Nivakha could not start' }).count()).toBe(1);
@@ -204,7 +193,7 @@ describe('start-up', () => {
   });
 
   it('shows the welcome card for five seconds, paused while the pointer rests on it', async () => {
-    const run = await startApp(chromium, cleanups, {
+    const run = await startApp(chromium.browser, cleanups, {
       prepare: (page) => page.clock.install({ time: MARCH_15 }),
     });
     await waitForPhase(run.page, 'setup');
@@ -228,7 +217,7 @@ describe('start-up', () => {
 
   it('logs a restore found by its marker in the books and says so', async () => {
     const dataHome = folderWithRestoreMarker();
-    const run = await startApp(chromium, cleanups, {
+    const run = await startApp(chromium.browser, cleanups, {
       dataHome,
       prepare: (page) => page.clock.setFixedTime(MARCH_15),
     });
