@@ -1,6 +1,6 @@
 // Making new books: seeding an empty books file, the first run that creates the first admin, and adding a
 // further organisation in a books file of its own.
-import { localTimestamp } from '../books/dates';
+import { localTimestamp } from '../domain/dates';
 import type { Connection } from '../data/connection';
 import { bothConnections, openOtherBooks, systemConnection } from '../data/connections';
 import type { ChartAccount } from '../data/ops/accounts';
@@ -20,11 +20,11 @@ import { addUser, countUsers, listUsers } from '../data/ops/users';
 import { deleteSetting, SESSION_USER_KEY, setSessionUser, writeSetting } from '../data/session';
 import type { User, YearRecord } from '../data/types';
 import type { Lang } from '../text/catalogue';
-import { setupEvent } from '../users/events';
-import { cleanLogin, cleanName, newUserErrors, type NewUserErrors } from '../users/inputRules';
-import { hashPin, pinHashIterations, type HashOptions } from '../users/pinHash';
-import { strongRandomBytes } from '../users/random';
-import { writeSignInEvent } from '../users/signInData';
+import { setupEvent } from '../auth/events';
+import { cleanLogin, cleanName, newUserErrors, type NewUserErrors } from '../auth/inputRules';
+import { hashPin, pinHashIterations, type HashOptions } from '../auth/pinHash';
+import { strongRandomBytes } from '../auth/random';
+import { writeSignInEvent } from '../auth/signInData';
 import {
   hasErrors,
   profileErrors,

@@ -1,7 +1,7 @@
 // Whether a books file is still empty, and filling a new one: its first year, its chart and a
 // zero opening for every account. Seeding is refused on books that hold any account or year.
 
-import { yearFromLabel } from '../../books/years';
+import { yearFromLabel } from '../../domain/years';
 import type { Connection } from '../connection';
 import type { YearRecord } from '../types';
 import { type ChartAccount, writeChart } from './accounts';

@@ -10,7 +10,7 @@ import type { Profile, YearRecord } from '../data/types';
 import { catalogue, fill, type TextKey } from '../text/catalogue';
 import type { HelpTopic } from '../text/help';
 import { englishOnlyInEffect, languageInEffect } from '../text/language';
-import { idleLockMinutes } from '../users/lock';
+import { idleLockMinutes } from '../auth/lock';
 import type {
   AppState,
   Config,

@@ -1,9 +1,14 @@
 // Financial years (1 April to 31 March) and their months.
 
-import type { FinancialYear } from '../data/types';
 import { daysInMonth, isoDate } from './dates';
 
-export type { FinancialYear };
+/** A financial year: 1 April to 31 March, labelled like 2025-26. */
+export interface FinancialYear {
+  label: string;
+  start: string;
+  end: string;
+}
+
 
 /** The start of the earliest financial year the program knows (2021-22). */
 export const EARLIEST_YEAR_START = '2021-04-01';

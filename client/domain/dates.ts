@@ -1,7 +1,7 @@
 // Dates as people type and read them. Dates are held as ISO text YYYY-MM-DD, which compares
 // correctly as text because the form is fixed-width; only this module turns them into text for people.
 
-import type { FinancialYear } from '../data/types';
+import type { FinancialYear } from './years';
 
 export function isLeapYear(year: number): boolean {
   return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
