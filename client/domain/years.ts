@@ -1,13 +1,8 @@
 // Financial years (1 April to 31 March) and their months.
 
-import { daysInMonth, isoDate } from './dates';
+import { daysInMonth, type FinancialYear, isoDate } from './dates';
 
-/** A financial year: 1 April to 31 March, labelled like 2025-26. */
-export interface FinancialYear {
-  label: string;
-  start: string;
-  end: string;
-}
+export type { FinancialYear } from './dates';
 
 
 /** The start of the earliest financial year the program knows (2021-22). */
