@@ -4,7 +4,6 @@ import { daysInMonth, type FinancialYear, isoDate } from './dates';
 
 export type { FinancialYear } from './dates';
 
-
 /** The start of the earliest financial year the program knows (2021-22). */
 export const EARLIEST_YEAR_START = '2021-04-01';
 
