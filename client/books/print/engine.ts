@@ -1,0 +1,325 @@
+// Preparing the pages of a report: lay its parts out hidden at page width, measure them, break the
+// report into pages and build the pages. A report of thousands of pages is measured and built in
+// slices of a few tens of milliseconds, so the window stays responsive and progress can be shown;
+// rows are measured one by one in tables of fixed layout, where a row's height does not depend on
+// the rows around it, so slices give the same page breaks as one layout of the whole report.
+import type {
+  ReportColumn,
+  ReportRow,
+  SheetReport,
+  SheetRow,
+  SheetSide,
+  TableReport,
+} from '../../state/report';
+import { carriedValues, carryRow } from './carry';
+import {
+  banner,
+  el,
+  footer,
+  fullHead,
+  pageShell,
+  type PageContext,
+  shortHead,
+  sheetRow,
+  sideHeading,
+  sideTotal,
+  signature,
+  tableRow,
+  tableShell,
+} from './pageParts';
+import {
+  paginateSheet,
+  type SheetMeasures,
+  type SheetSideRows,
+  TablePaginator,
+  type TableMeasures,
+  tallestRow,
+  USABLE_HEIGHT,
+} from './paginate';
+import { splitTallRow } from './splitRow';
+
+export interface Labels {
+  broughtForward: string;
+  carriedForward: string;
+  total: string;
+}
+
+export type Progress =
+  { phase: 'measuring'; pages: number } | { phase: 'building'; pages: number; total: number };
+
+export interface PrepareOptions {
+  progress(progress: Progress): void;
+  /** The work stops (rejecting with Cancelled) once this answers true. */
+  cancelled(): boolean;
+  /** Rows per measuring slice; sized by time when absent. */
+  sliceRows?: number;
+}
+
+export class Cancelled extends Error {
+  constructor() {
+    super('printing was closed');
+  }
+}
+
+/** Hands the thread back to the page once a slice has run for its time. */
+class Slicer {
+  private started = performance.now();
+
+  constructor(
+    private readonly cancelled: () => boolean,
+    private readonly budgetMs = 25,
+  ) {}
+
+  get elapsed(): number {
+    return performance.now() - this.started;
+  }
+
+  async pause(): Promise<void> {
+    if (this.elapsed < this.budgetMs) return;
+    await new Promise<void>((resolve) => setTimeout(resolve, 0));
+    if (this.cancelled()) throw new Cancelled();
+    this.started = performance.now();
+  }
+}
+
+/** Every face of the page font loaded, and the logo decoded, before anything is measured. */
+async function fontsAndLogo(ctx: PageContext): Promise<void> {
+  const faces: Promise<unknown>[] = [];
+  document.fonts.forEach((face) => {
+    if (face.family.replace(/["']/g, '') === 'Hind Vadodara') faces.push(face.load().catch(() => undefined));
+  });
+  await Promise.all(faces);
+  await document.fonts.ready;
+  if (ctx.logo) {
+    const image = new Image();
+    image.src = ctx.logo;
+    await image.decode().catch(() => undefined);
+  }
+}
+
+/** The height of parts laid out together in the hidden copy, their margins included. */
+function heightOf(root: HTMLElement, ...parts: HTMLElement[]): number {
+  const box = el('div');
+  box.style.display = 'flow-root';
+  box.append(...parts);
+  root.append(box);
+  const height = box.getBoundingClientRect().height;
+  box.remove();
+  return height;
+}
+
+function rowHeights(
+  root: HTMLElement,
+  columns: readonly ReportColumn[],
+  rows: readonly ReportRow[],
+): number[] {
+  const { table, body } = tableShell(columns, false);
+  for (const row of rows) body.append(tableRow(columns, row));
+  root.append(table);
+  const heights = Array.from(body.rows, (tr) => tr.getBoundingClientRect().height);
+  table.remove();
+  return heights;
+}
+
+/** The measured parts of a table report, before its rows. */
+function tableMeasures(
+  root: HTMLElement,
+  report: TableReport,
+  ctx: PageContext,
+  labels: Labels,
+): TableMeasures {
+  const headingTable = () => tableShell(report.columns).table;
+  const longer =
+    labels.broughtForward.length >= labels.carriedForward.length
+      ? labels.broughtForward
+      : labels.carriedForward;
+  const sums = Object.fromEntries(report.columns.filter((c) => c.summed).map((c) => [c.key, 0]));
+  const carry = carryRow(report, { sums, balance: 0, extraBalances: {} }, longer);
+  const ending = tableShell(report.columns, false);
+  for (const row of report.totals) ending.body.append(tableRow(report.columns, row));
+  return {
+    usable: USABLE_HEIGHT,
+    fullHead: heightOf(root, fullHead(ctx), headingTable()),
+    shortHead: heightOf(root, shortHead(ctx), headingTable()),
+    carry: carry ? (rowHeights(root, report.columns, [carry])[0] ?? 0) : 0,
+    footer: heightOf(root, footer(ctx, 9999, 9999)),
+    ending: heightOf(root, ending.table, signature(ctx)),
+  };
+}
+
+/**
+ * The rows of a table report as they go onto pages (a row too tall for any page split into
+ * pieces) and the pages, measured in slices.
+ */
+export async function measureTable(
+  root: HTMLElement,
+  report: TableReport,
+  ctx: PageContext,
+  labels: Labels,
+  options: PrepareOptions,
+): Promise<{ rows: ReportRow[]; heights: number[]; pages: ReturnType<TablePaginator['finish']> }> {
+  await fontsAndLogo(ctx);
+  const m = tableMeasures(root, report, ctx, labels);
+  const tallest = tallestRow(m);
+  const paginator = new TablePaginator(m);
+  const rows: ReportRow[] = [];
+  const heights: number[] = [];
+  const slicer = new Slicer(options.cancelled);
+  let size = options.sliceRows ?? 100;
+  for (let start = 0; start < report.rows.length;) {
+    await slicer.pause();
+    const began = performance.now();
+    const slice = report.rows.slice(start, start + size);
+    const measured = rowHeights(root, report.columns, slice);
+    slice.forEach((row, i) => {
+      const height = measured[i] as number;
+      const pieces =
+        height > tallest
+          ? splitTallRow(
+              report.columns,
+              row,
+              tallest,
+              (piece) => rowHeights(root, report.columns, [piece])[0] ?? 0,
+            )
+          : [{ row, height }];
+      for (const piece of pieces) {
+        rows.push(piece.row);
+        heights.push(piece.height);
+        paginator.push(piece.height);
+      }
+    });
+    start += slice.length;
+    if (options.sliceRows === undefined) {
+      const took = Math.max(performance.now() - began, 1);
+      size = Math.min(2000, Math.max(20, Math.round((size * 20) / took)));
+    }
+    options.progress({ phase: 'measuring', pages: paginator.closed });
+  }
+  return { rows, heights, pages: paginator.finish() };
+}
+
+async function buildTablePages(
+  target: HTMLElement,
+  report: TableReport,
+  rows: readonly ReportRow[],
+  pages: ReturnType<TablePaginator['finish']>,
+  ctx: PageContext,
+  labels: Labels,
+  options: PrepareOptions,
+): Promise<number> {
+  const carried = carriedValues({ columns: report.columns, rows }, pages);
+  const slicer = new Slicer(options.cancelled);
+  const total = pages.length;
+  let batch = document.createDocumentFragment();
+  for (let i = 0; i < total; i++) {
+    const span = pages[i]!;
+    const last = i === total - 1;
+    const page = pageShell();
+    const { table, body } = tableShell(report.columns);
+    const add = (row: ReportRow | null) => row && body.append(tableRow(report.columns, row));
+    if (i > 0) add(carryRow(report, carried[i - 1]!, labels.broughtForward));
+    for (let r = span.start; r < span.end; r++) add(rows[r]!);
+    if (!last) add(carryRow(report, carried[i]!, labels.carriedForward));
+    else for (const row of report.totals) add(row);
+    page.append(i === 0 ? fullHead(ctx) : shortHead(ctx), table);
+    if (last) page.append(signature(ctx));
+    page.append(el('div', 'pp-fill'), footer(ctx, i + 1, total));
+    batch.append(page);
+    if (slicer.elapsed >= 25 || last) {
+      target.append(batch);
+      batch = document.createDocumentFragment();
+      options.progress({ phase: 'building', pages: i + 1, total });
+      await slicer.pause();
+    }
+  }
+  return total;
+}
+
+// ---- sheets
+
+function measureSide(root: HTMLElement, side: SheetSide, totalLabel: string) {
+  const box = el('div', 'pp-side pp-measure-side');
+  const parts = [sideHeading(side), ...side.rows.map(sheetRow), sideTotal(side, totalLabel)];
+  box.append(...parts);
+  root.append(box);
+  const heights = parts.map((part) => part.getBoundingClientRect().height);
+  box.remove();
+  const groups: number[] = [];
+  let group = -1;
+  side.rows.forEach((row, i) => {
+    if (row.kind === 'group') group = i;
+    groups.push(group);
+  });
+  return {
+    heading: heights[0] ?? 0,
+    rows: { heights: heights.slice(1, -1), groups } satisfies SheetSideRows,
+    total: heights.at(-1) ?? 0,
+  };
+}
+
+async function prepareSheet(
+  target: HTMLElement,
+  root: HTMLElement,
+  report: SheetReport,
+  ctx: PageContext,
+  labels: Labels,
+  options: PrepareOptions,
+): Promise<number> {
+  await fontsAndLogo(ctx);
+  const left = measureSide(root, report.left, labels.total);
+  const right = measureSide(root, report.right, labels.total);
+  const m: SheetMeasures = {
+    usable: USABLE_HEIGHT,
+    fullHead: heightOf(root, fullHead(ctx)),
+    shortHead: heightOf(root, shortHead(ctx)),
+    banner: report.banner ? heightOf(root, banner(report.banner)) : 0,
+    footer: heightOf(root, footer(ctx, 9999, 9999)),
+    sideHead: Math.max(left.heading, right.heading),
+    total: Math.max(left.total, right.total),
+    ending: heightOf(root, signature(ctx)),
+  };
+  const pages = paginateSheet(left.rows, right.rows, m);
+  const total = pages.length;
+  pages.forEach((spans, i) => {
+    const last = i === total - 1;
+    const page = pageShell();
+    page.append(i === 0 ? fullHead(ctx) : shortHead(ctx));
+    if (i === 0 && report.banner) page.append(banner(report.banner));
+    const sides = el('div', 'pp-sides');
+    for (const [side, span] of [
+      [report.left, spans.left],
+      [report.right, spans.right],
+    ] as const) {
+      const column = el('div', 'pp-side');
+      column.append(sideHeading(side));
+      if (span.continued >= 0) column.append(sheetRow(side.rows[span.continued] as SheetRow));
+      for (let r = span.start; r < span.end; r++) column.append(sheetRow(side.rows[r] as SheetRow));
+      column.append(el('div', 'pp-sfill'));
+      if (last) column.append(sideTotal(side, labels.total));
+      sides.append(column);
+    }
+    page.append(sides);
+    if (last) page.append(signature(ctx));
+    page.append(footer(ctx, i + 1, total));
+    target.append(page);
+  });
+  options.progress({ phase: 'building', pages: total, total });
+  return total;
+}
+
+/**
+ * Lays the report out into `target` as A4 pages, measuring in `measureRoot` (a hidden element at
+ * the page's inner width). Resolves with the page count; rejects with Cancelled when stopped.
+ */
+export async function preparePages(
+  target: HTMLElement,
+  measureRoot: HTMLElement,
+  report: TableReport | SheetReport,
+  ctx: PageContext,
+  labels: Labels,
+  options: PrepareOptions,
+): Promise<number> {
+  if (report.kind === 'sheet') return prepareSheet(target, measureRoot, report, ctx, labels, options);
+  const { rows, pages } = await measureTable(measureRoot, report, ctx, labels, options);
+  return buildTablePages(target, report, rows, pages, ctx, labels, options);
+}
