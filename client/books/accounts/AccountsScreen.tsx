@@ -75,6 +75,7 @@ export function AccountsScreen() {
             id: 'name',
             header: t.colNamePlain,
             cell: (r: AccountRow) => <NameCell t={t} name={r.account.nameEn} account={r.account} badge />,
+            className: 'name',
           },
         ]
       : [
@@ -86,14 +87,14 @@ export function AccountsScreen() {
                 <NameCell t={t} name={r.account.nameGu} account={r.account} badge />
               </span>
             ),
+            className: 'name',
           },
-          { id: 'nameEn', header: t.colNameEn, cell: (r: AccountRow) => r.account.nameEn },
+          { id: 'nameEn', header: t.colNameEn, cell: (r: AccountRow) => r.account.nameEn, className: 'name' },
         ]),
     {
       id: 'group',
       header: t.group,
       cell: (r) => (r.account.group ? t[GROUP_LABEL[r.account.group]] : '–'),
-      className: 'nowrap',
     },
     { id: 'side', header: t.side, cell: (r) => r.account.normalSide, className: 'nowrap' },
     {
