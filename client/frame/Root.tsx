@@ -25,7 +25,7 @@ function Phase() {
     case 'setup':
       return <FirstRun />;
     case 'signIn':
-      return <SignIn />;
+      return <SignIn key={app.signInVisit} />;
     default:
       return <Frame product={product} />;
   }

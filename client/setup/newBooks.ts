@@ -14,7 +14,6 @@ export const systemAccounts: readonly ChartAccount[] = [
     nameEn: 'GENERAL FUND (INCOME AND EXPENDITURE)',
     narrationGu: 'વર્ષનો વધારો / ઘટાડો',
     narrationEn: 'Surplus or deficit for the year',
-    active: true,
   },
   {
     code: CASH_CODE,
@@ -23,7 +22,6 @@ export const systemAccounts: readonly ChartAccount[] = [
     nameEn: 'CASH IN HAND',
     narrationGu: 'રોકડ',
     narrationEn: 'Cash',
-    active: true,
   },
 ];
 

@@ -103,12 +103,21 @@ export interface FrameData {
   leaveBusy: boolean;
   printing: { report: PrintableReport; from: PrintSource | null } | null;
   version: string;
+  /** Raised on every way back to the sign-in screen, which then starts afresh (cards, empty PIN form). */
+  signInVisit: number;
 }
 
 export type FrameState = AppState &
   Pick<
     FrameData,
-    'toastMessage' | 'welcomeOpen' | 'help' | 'helpSection' | 'leaveBusy' | 'printing' | 'version'
+    | 'toastMessage'
+    | 'welcomeOpen'
+    | 'help'
+    | 'helpSection'
+    | 'leaveBusy'
+    | 'printing'
+    | 'version'
+    | 'signInVisit'
   > & {
     closeHelp(): void;
     closeWelcome(): void;
@@ -144,6 +153,7 @@ function initialData(): FrameData {
     leaveBusy: false,
     printing: null,
     version: '',
+    signInVisit: 0,
   };
 }
 
@@ -242,6 +252,7 @@ export class AppController {
       leaveBusy: d.leaveBusy,
       printing: d.printing,
       version: d.version,
+      signInVisit: d.signInVisit,
       go: this.go,
       setLeaveGuard: this.setLeaveGuard,
       answerLeave: this.answerLeave,
@@ -486,7 +497,7 @@ export class AppController {
     if (run !== this.sessionRun) return;
     if (organisations.length === 0) {
       this.toast(this.text('noOrgAccess'));
-      this.set({ ...this.signedOut(), phase: 'signIn' });
+      this.set(this.backToSignIn());
       await track(endSessionWithoutAccess()).catch(() => undefined);
       return;
     }
@@ -511,6 +522,14 @@ export class AppController {
     });
   }
 
+  /**
+   * Nobody signed in, on a sign-in screen that starts afresh: also when the phase already was `signIn` (a PIN
+   * change or a recovery that found nothing to open), so that no form of the last try stays behind.
+   */
+  private backToSignIn(): Partial<FrameData> {
+    return { ...this.signedOut(), phase: 'signIn', signInVisit: this.data.signInVisit + 1 };
+  }
+
   private signedOut(): Partial<FrameData> {
     return {
       user: noUser,
@@ -533,7 +552,7 @@ export class AppController {
     ++this.sessionRun;
     this.guard = null;
     this.pendingMove = null;
-    this.set({ ...this.signedOut(), phase: 'signIn' });
+    this.set(this.backToSignIn());
     if (reason === 'idle') this.toast(this.text('lockedIdle', { n: idleLockMinutes }));
     void track(lockWrites(user.id, reason)).catch(() => undefined);
   };

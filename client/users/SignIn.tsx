@@ -150,8 +150,9 @@ function SignInForm({
   // users, so that the keyboard can reach every card.
   const pointerChoosing = useRef(false);
   const choose = (userId: number, toPin: boolean) => {
+    // Choosing clears a shown error, also when the card was chosen already.
+    setError(null);
     if (userId !== chosenId) {
-      setError(null);
       setPin('');
       setWaitSeconds(0);
       setChosenId(userId);
