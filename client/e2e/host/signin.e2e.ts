@@ -273,7 +273,13 @@ describe('nothing to open', () => {
   const pcWithoutAccess = () =>
     startPc(async (files) => {
       await setUpPc(files, { name: 'Asha', login: 'asha', pin: '1111' });
-      await addPcUser(files, { name: 'Tara', login: 'tara', pin: '5555', role: 'manager', mustChangePin: true });
+      await addPcUser(files, {
+        name: 'Tara',
+        login: 'tara',
+        pin: '5555',
+        role: 'manager',
+        mustChangePin: true,
+      });
       await addPcUser(files, { name: 'Bala', login: 'bala', pin: '3333', role: 'admin' });
       await files.system.execute(
         "UPDATE user_access SET active = 0 WHERE user_id IN (SELECT id FROM user WHERE login IN ('tara', 'bala'))",
@@ -304,12 +310,16 @@ describe('nothing to open', () => {
     await page.getByLabel('New PIN', { exact: true }).fill('2468');
     await page.getByLabel('New PIN again').fill('2468');
     await page.getByRole('button', { name: 'Save' }).click();
-    await visible(page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'));
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
     await freshSignInForm(page);
 
     // Tara's new PIN holds; her second try ends the same way, and Asha still gets in.
     await signInAs(page, 'Tara', '2468');
-    await visible(page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'));
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
     await freshSignInForm(page);
     await signInAs(page, 'Asha', '1111');
     await visible(page.getByRole('button', { name: 'Organisations' }));
@@ -326,7 +336,9 @@ describe('nothing to open', () => {
     await page.getByRole('heading', { name: 'Recovery code' }).waitFor({ timeout: 20_000 });
     await page.getByLabel('I have written down or printed this code.').check();
     await page.getByRole('button', { name: 'Continue' }).click();
-    await visible(page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'));
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
     await freshSignInForm(page);
     // The new code exists, so the way to it is offered again.
     await visible(page.getByRole('button', { name: 'Forgot the Admin PIN?' }));
