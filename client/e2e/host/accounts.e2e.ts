@@ -15,6 +15,7 @@ import type { AccountGroup } from '../../data/types';
 import { expectAccessible } from '../axe';
 import { chromiumPerFile } from '../browser';
 import { type AppRun, appState, callApp, dismissWelcome, startApp, waitForPhase } from './app';
+import { execute as executeIn, select as selectIn } from './gate';
 import { addPcUser, prepareData, setUpPc } from './prepared';
 
 const chromium = chromiumPerFile();
@@ -110,29 +111,8 @@ const cells = (page: Page, code: number) => row(page, code).locator('th, td').al
 const toast = (page: Page) => page.locator('.toast');
 const dialog = (page: Page, name: string | RegExp) => page.getByRole('dialog', { name });
 
-type Host = { invoke: (cmd: string, args?: object) => Promise<unknown> };
-function select(page: Page, query: string, values: unknown[] = []): Promise<unknown[]> {
-  return page.evaluate(
-    ({ query, values }) =>
-      (window as unknown as { nivakhaHost: Host }).nivakhaHost.invoke('db_select', {
-        file: 'vahro.db',
-        query,
-        values,
-      }) as Promise<unknown[]>,
-    { query, values },
-  );
-}
-function execute(page: Page, query: string, values: unknown[] = []): Promise<unknown> {
-  return page.evaluate(
-    ({ query, values }) =>
-      (window as unknown as { nivakhaHost: Host }).nivakhaHost.invoke('db_execute', {
-        file: 'vahro.db',
-        query,
-        values,
-      }),
-    { query, values },
-  );
-}
+const select = (page: Page, query: string) => selectIn(page, 'vahro.db', query);
+const execute = (page: Page, query: string) => executeIn(page, 'vahro.db', query);
 
 /** Opens the new-account dialog and types a code and a name. */
 async function newAccount(page: Page, code: string, name: string) {
