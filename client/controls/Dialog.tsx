@@ -1,6 +1,7 @@
 // A modal dialog on the platform's <dialog>: the page behind it is inert, focus starts on the
 // element marked data-autofocus (else the first control), Escape and a press on the backdrop call
-// the handlers given (nothing happens without one), and focus returns to where it was on close.
+// the handlers given (nothing happens without one), and focus returns to where it was on close. A
+// body that scrolls can take the focus, so the keyboard scrolls it.
 import { type ReactNode, useEffect, useRef } from 'react';
 
 export interface DialogProps {
@@ -44,7 +45,19 @@ export function Dialog({ labelledBy, describedBy, className, onEscape, onBackdro
     };
     dialog.addEventListener('cancel', onCancel);
     dialog.addEventListener('keydown', onKey);
+    // A body that scrolls takes the focus too, so that the keyboard can scroll it.
+    const scrollable = new ResizeObserver(() => {
+      for (const body of dialog.querySelectorAll<HTMLElement>('.dialog-body')) {
+        if (body.scrollHeight > body.clientHeight) body.tabIndex = 0;
+        else body.removeAttribute('tabindex');
+      }
+    });
+    for (const body of dialog.querySelectorAll('.dialog-body')) {
+      scrollable.observe(body);
+      for (const child of body.children) scrollable.observe(child);
+    }
     return () => {
+      scrollable.disconnect();
       dialog.removeEventListener('cancel', onCancel);
       dialog.removeEventListener('keydown', onKey);
       if (dialog.open) dialog.close();

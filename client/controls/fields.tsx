@@ -1,6 +1,7 @@
-// The labelled fields of the gate forms (sign-in, PIN change, recovery, first run) and of the organisation
-// profile: a label, the control, an optional hint and the error under it, tied together for screen readers.
-import { useId, type InputHTMLAttributes, type ReactNode, type Ref } from 'react';
+// The labelled fields of the forms (sign-in, PIN change, recovery, first run, the organisation
+// profile, the account dialog): a label, the control, an optional hint and the error under it, tied together
+// for screen readers.
+import { useId, type InputHTMLAttributes, type ReactNode, type Ref, type SelectHTMLAttributes } from 'react';
 import { pinMaxLength } from '../auth/inputRules';
 
 export interface FieldProps {
@@ -49,10 +50,11 @@ export function TextField({
   value,
   onValue,
   inputRef,
+  fieldClassName,
   ...rest
-}: InputProps & { label: ReactNode; error?: string | null; hint?: ReactNode }) {
+}: InputProps & { label: ReactNode; error?: string | null; hint?: ReactNode; fieldClassName?: string }) {
   return (
-    <Field label={label} error={error} hint={hint}>
+    <Field label={label} error={error} hint={hint} className={fieldClassName}>
       {({ id, describedBy, invalid }) => (
         <input
           id={id}
@@ -83,5 +85,43 @@ export function PinField(props: InputProps & { label: ReactNode; error?: string 
       className="pin-input"
       {...props}
     />
+  );
+}
+
+type SelectProps = Omit<SelectHTMLAttributes<HTMLSelectElement>, 'onChange' | 'value'> & {
+  value: string;
+  onValue: (value: string) => void;
+  selectRef?: Ref<HTMLSelectElement>;
+  children: ReactNode;
+};
+
+/** A list to choose from as part of a Field. */
+export function SelectField({
+  label,
+  error,
+  hint,
+  value,
+  onValue,
+  selectRef,
+  children,
+  fieldClassName,
+  ...rest
+}: SelectProps & { label: ReactNode; error?: string | null; hint?: ReactNode; fieldClassName?: string }) {
+  return (
+    <Field label={label} error={error} hint={hint} className={fieldClassName}>
+      {({ id, describedBy, invalid }) => (
+        <select
+          id={id}
+          ref={selectRef}
+          aria-describedby={describedBy}
+          aria-invalid={invalid || undefined}
+          value={value}
+          onChange={(event) => onValue(event.target.value)}
+          {...rest}
+        >
+          {children}
+        </select>
+      )}
+    </Field>
   );
 }

@@ -1,6 +1,7 @@
 // The frame of phases `app` and `adminHome`: side menu, header and the content area with the
 // screen or page in view. Screens that later versions bring show a calm placeholder meanwhile.
 import { useEffect, useRef } from 'react';
+import { AccountsScreen } from '../books/accounts/AccountsScreen';
 import { OrganisationsPage } from '../home/OrganisationsPage';
 import { useFrame } from '../state/AppProvider';
 import { Header } from './Header';
@@ -17,6 +18,7 @@ function Content() {
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }
+  if (app.screen === 'acc') return <AccountsScreen />;
   const label =
     app.screen === 'set'
       ? 'menuOrgSettings'

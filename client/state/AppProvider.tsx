@@ -1,8 +1,9 @@
 // Holds the application state for the React tree: one controller, subscribed to as an external
-// store. Start-up runs once when the provider first mounts; the close work is registered with the
+// store, and its shared year's books. Start-up runs once when the provider first mounts; the close work is registered with the
 // bridge for the provider's lifetime.
 import { type ReactNode, useContext, useEffect, useState, useSyncExternalStore } from 'react';
 import { AppContext } from './app';
+import { BooksProvider } from './books';
 import { installCloseWork } from './closeWork';
 import { AppController, type FrameState } from './controller';
 
@@ -14,7 +15,11 @@ export function AppProvider({ controller, children }: { controller?: AppControll
     app.start();
     return uninstall;
   }, [app]);
-  return <AppContext.Provider value={state}>{children}</AppContext.Provider>;
+  return (
+    <AppContext.Provider value={state}>
+      <BooksProvider store={app.books}>{children}</BooksProvider>
+    </AppContext.Provider>
+  );
 }
 
 /** The state with what the frame itself shows (toast, dialogs, welcome card). */

@@ -7,6 +7,7 @@ import type { Lang, TextKey, TextTable } from '../text/catalogue';
 import type { HelpTopic, OrgScreen } from '../text/help';
 import type { Role } from '../auth/roles';
 import type { User } from '../auth/user';
+import type { NavTarget, TargetOf } from './navigation';
 import type { Report } from './report';
 
 export type { Lang } from '../text/catalogue';
@@ -38,11 +39,7 @@ export interface Startup {
   error: string | null;
 }
 
-/** What a screen opened by go() should focus on. */
-export interface NavTarget {
-  screen: Screen;
-  target: Readonly<Record<string, unknown>>;
-}
+export type { NavTarget, NavTargets, SettingsTab, TargetOf } from './navigation';
 
 /** The settings tab asked for; a new counter value rebuilds the settings screen. */
 export interface SettingsRequest {
@@ -99,7 +96,8 @@ export interface AppState {
   dataVersion: number;
 
   // ---- operations
-  go(screen: Screen, target?: Readonly<Record<string, unknown>>): void;
+  /** Moves to another organisation screen, with the target that screen accepts (navigation.ts). */
+  go<S extends Screen>(screen: S, target?: TargetOf<S>): void;
   setLeaveGuard(guard: LeaveGuard | null): void;
   answerLeave(answer: LeaveAnswer): void;
   toast(text: string): void;

@@ -3,7 +3,8 @@
 // and state changes is written out once, and every asynchronous result checks that it is still
 // wanted before it is stored.
 import { failureText } from '../data/connection';
-import { systemConnection, booksConnection } from '../data/connections';
+import { systemConnection, booksConnection, ORGANISATION_CHANGED } from '../data/connections';
+import { readYearBooks } from '../data/yearBooks';
 import { appVersion, invoke } from '../data/host';
 import { writeSetting } from '../data/session';
 import type { Profile, YearRecord } from '../data/types';
@@ -32,6 +33,7 @@ import type {
   Theme,
   User,
 } from './app';
+import type { TargetOf } from './navigation';
 import { applyAppearance, applyLang, readLocalAppearance, writeLocalAppearance } from './appearance';
 import { defaultConfig, writeConfig } from './config';
 import { type Report, reportHasData } from './report';
@@ -47,6 +49,7 @@ import {
   storeUserLanguage,
 } from './session';
 import { runStartup } from './startup';
+import { type BooksKey, YearBooksStore } from './yearBooksStore';
 
 export const TOAST_MS = 6_000;
 
@@ -85,6 +88,8 @@ export interface FrameData {
   organisations: Organisation[];
   org: Profile | null;
   years: YearRecord[];
+  /** The books file whose profile and years are loaded; the year's books wait for them. */
+  booksViewFile: string | null;
   pickedYearId: number | null;
   dbEmpty: boolean;
   dataVersion: number;
@@ -137,6 +142,7 @@ function initialData(): FrameData {
     organisations: [],
     org: null,
     years: [],
+    booksViewFile: null,
     pickedYearId: null,
     dbEmpty: false,
     dataVersion: 0,
@@ -156,8 +162,7 @@ export class AppController {
   private snapshot: FrameState;
   private readonly listeners = new Set<() => void>();
   private guard: LeaveGuard | null = null;
-  private pendingMove: { screen: Screen; target: Readonly<Record<string, unknown>> | undefined } | null =
-    null;
+  private pendingMove: { screen: Screen; target: unknown } | null = null;
   private toastTimer: ReturnType<typeof setTimeout> | null = null;
   private toastCount = 0;
   /** Raised by every start-up run and every change of session; older asynchronous results are dropped. */
@@ -167,6 +172,18 @@ export class AppController {
   private booksLoadRun = 0;
   /** The language chosen while nobody was signed in, for the next sign-in. */
   private langBeforeSignIn: Lang | null = null;
+  /** The year's books in view, shared by every screen. */
+  readonly books = new YearBooksStore(
+    async (file, yearId) => {
+      const books = await booksConnection();
+      if (books.file !== file) throw new Error(ORGANISATION_CHANGED);
+      return readYearBooks(books, yearId);
+    },
+    (error, kept) => {
+      // Without books a screen says so in place of its figures; with older ones it keeps them.
+      if (kept) this.toast(this.text('loadFailed', { error }));
+    },
+  );
 
   constructor() {
     applyAppearance(this.data);
@@ -187,6 +204,15 @@ export class AppController {
     this.snapshot = this.build();
     for (const listener of [...this.listeners]) listener();
     this.loadBooksWhenDue();
+    this.books.show(this.booksKey());
+  }
+
+  /** The year's books in view: only inside an organisation, once its years are known. */
+  private booksKey(): BooksKey | null {
+    const d = this.data;
+    const file = d.organisation?.file;
+    if (d.phase !== 'app' || !file || d.booksViewFile !== file) return null;
+    return { file, yearId: yearInView(d.years, d.pickedYearId)?.id ?? null, dataVersion: d.dataVersion };
   }
 
   private lang(): Lang {
@@ -320,7 +346,7 @@ export class AppController {
     void loadOpenBooks().then(
       (view) => {
         if (run !== this.booksLoadRun || this.booksLoadKey !== key) return;
-        this.set({ org: view.org, years: view.years, dbEmpty: view.dbEmpty });
+        this.set({ org: view.org, years: view.years, dbEmpty: view.dbEmpty, booksViewFile: view.file });
       },
       (e: unknown) => {
         if (run !== this.booksLoadRun) return;
@@ -330,7 +356,7 @@ export class AppController {
   }
 
   // ---- navigation and the leave guard
-  go = (screen: Screen, target?: Readonly<Record<string, unknown>>) => {
+  go = <S extends Screen>(screen: S, target?: TargetOf<S>) => {
     if (screen === this.data.screen || this.data.pendingScreen !== null) return;
     if (this.guard?.dirty()) {
       this.pendingMove = { screen, target };
@@ -340,11 +366,11 @@ export class AppController {
     this.move(screen, target);
   };
 
-  private move(screen: Screen, target: Readonly<Record<string, unknown>> | undefined) {
+  private move(screen: Screen, target: unknown) {
     const request = this.data.settingsRequest;
     let settingsRequest = request;
     if (screen === 'set') {
-      const tab = target?.settingsTab;
+      const tab = (target as { settingsTab?: unknown } | undefined)?.settingsTab;
       settingsRequest =
         typeof tab === 'string'
           ? { tab, counter: request.counter + 1 }
@@ -352,7 +378,7 @@ export class AppController {
     }
     this.set({
       screen,
-      navTarget: target ? { screen, target } : null,
+      navTarget: target ? ({ screen, target } as NavTarget) : null,
       settingsRequest,
       pendingScreen: null,
       helpSection: null,
@@ -485,6 +511,7 @@ export class AppController {
       organisation: null,
       org: null,
       years: [],
+      booksViewFile: null,
       pickedYearId: null,
       navTarget: null,
       pendingScreen: null,
@@ -545,6 +572,7 @@ export class AppController {
         screen: 'home',
         navTarget: null,
         pendingScreen: null,
+        booksViewFile: null,
         pickedYearId: null,
         helpSection: null,
         phase: 'app',

@@ -100,6 +100,48 @@ export async function accountUsage(books: Connection, code: number): Promise<Acc
   };
 }
 
+/** One account's figures in one year. */
+export interface YearFigure {
+  yearId: number;
+  label: string;
+  start: string;
+  status: 'open' | 'closed';
+  /** Normal-side closing: the year's opening plus its counted lines. */
+  closing: number;
+}
+
+/**
+ * One account's closing in every year, newest first, by one narrow statement: its opening and the
+ * sum of its lines in the vouchers that are not cancelled, per year. No year's books are loaded.
+ */
+export async function accountYearFigures(
+  books: Connection,
+  account: Pick<Account, 'code' | 'normalSide'>,
+): Promise<YearFigure[]> {
+  const rows = await books.select<{
+    id: number;
+    label: string;
+    start_date: string;
+    status: 'open' | 'closed';
+    opening: number;
+    movement: number;
+  }>(
+    'SELECT fy.id, fy.label, fy.start_date, fy.status, ' +
+      'coalesce((SELECT ob.amount_paise FROM opening_balance ob WHERE ob.year_id = fy.id AND ob.account_code = $1), 0) AS opening, ' +
+      'coalesce((SELECT sum(l.debit_paise) - sum(l.credit_paise) FROM voucher_line l JOIN voucher v ON v.id = l.voucher_id ' +
+      'WHERE l.account_code = $1 AND v.year_id = fy.id AND v.void = 0), 0) AS movement ' +
+      'FROM financial_year fy ORDER BY fy.start_date DESC',
+    [account.code],
+  );
+  return rows.map((r) => ({
+    yearId: r.id,
+    label: r.label,
+    start: r.start_date,
+    status: r.status,
+    closing: r.opening + (account.normalSide === 'DR' ? r.movement : -r.movement),
+  }));
+}
+
 /** Removes an account that was never used, with its (all zero) openings. */
 export async function removeAccount(books: Connection, code: number): Promise<void> {
   await books.execute('INSERT INTO account_removal (code) VALUES ($1)', [code]);

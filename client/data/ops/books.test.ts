@@ -9,6 +9,7 @@ import { startTestHost } from '../testHost';
 import type { AccountGroup, Profile } from '../types';
 import {
   accountUsage,
+  accountYearFigures,
   type ChartAccount,
   listAccounts,
   removeAccount,
@@ -231,6 +232,21 @@ describe('accounts', () => {
       years: [],
       openings: [{ year: '2025-26', amount: 5_000 }],
     });
+    // One account's closing per year, newest first, without the cancelled voucher.
+    const earlier = { label: '2024-25', start: '2024-04-01', end: '2025-03-31' };
+    await addEarlierYear(books, { year: earlier, userId: null, at: '2026-04-07T10:00:00' });
+    const figures = async (code: number, normalSide: 'DR' | 'CR') =>
+      (await accountYearFigures(books, { code, normalSide })).map((f) => [f.label, f.status, f.closing]);
+    expect(await figures(201, 'DR')).toEqual([
+      ['2025-26', 'open', 100],
+      ['2024-25', 'open', 0],
+    ]);
+    expect(await figures(505, 'CR')).toEqual([
+      ['2025-26', 'open', 5_000],
+      ['2024-25', 'open', 0],
+    ]);
+    expect((await figures(1999, 'DR'))[0]).toEqual(['2025-26', 'open', -100]);
+
     const refusals = await Promise.all(
       [201, 401, 505].map((code) => removeAccount(books, code).catch(failureText)),
     );

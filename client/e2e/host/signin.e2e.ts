@@ -3,6 +3,7 @@
 // browser context (a fresh client) against the same host and data folder.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { expectAccessible } from '../axe';
 import { chromiumPerFile } from '../browser';
 import {
   containsText,
@@ -43,6 +44,7 @@ describe('first run', () => {
     await focused(page.getByRole('heading', { name: 'How should Nivakha look?' }));
     await page.getByText('Dark theme').click();
     await poll(() => page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
+    await expectAccessible(page, 'the appearance step, dark');
     await page.getByRole('button', { name: 'Next' }).click();
 
     await page.getByRole('heading', { name: 'Start the books' }).waitFor();
@@ -56,6 +58,7 @@ describe('first run', () => {
       '2021-22',
     ]);
     expect(await year.inputValue()).toBe('2025-26');
+    await expectAccessible(page, 'the books step');
     await page.getByRole('button', { name: 'Next' }).click();
 
     // English only: one name field with the plain label; its checks keep the step.
@@ -74,6 +77,7 @@ describe('first run', () => {
     ]) {
       await visible(page.getByText(text));
     }
+    await expectAccessible(page, 'the organisation step with its errors');
     await page.getByLabel('Short name').fill('VWT');
     await page.getByLabel('PIN code').fill('388001');
     await page.getByLabel('Mobile 1').fill('9876543210');
@@ -96,6 +100,7 @@ describe('first run', () => {
     await page.getByLabel('PIN again').fill('0472');
     await page.getByRole('button', { name: 'Finish' }).click();
     await visible(page.getByText('The two PINs differ.'));
+    await expectAccessible(page, 'the admin step with an error');
     await page.getByLabel('PIN again').fill('0427');
     await page.getByLabel('PIN again').press('Enter');
 
@@ -104,6 +109,7 @@ describe('first run', () => {
     expect(code).toMatch(/^[0-9A-HJKMNP-TV-Z]{4}(-[0-9A-HJKMNP-TV-Z]{4}){3}$/);
     const proceed = page.getByRole('button', { name: 'Continue' });
     await disabled(proceed);
+    await expectAccessible(page, 'the recovery code after first run');
     await page.getByLabel('I have written down or printed this code.').check();
     await proceed.click();
 
@@ -177,6 +183,7 @@ describe('signing in', () => {
       await focused(pin);
       await hasValue(pin, '');
     }
+    await expectAccessible(page, 'the sign-in screen with a wrong PIN');
     // Choosing the card already chosen clears the error shown.
     await page.getByRole('radio', { name: /Mira/ }).click();
     await hasCount(pinError(page), 0);
@@ -249,6 +256,7 @@ describe('signing in', () => {
     await page.getByLabel('New PIN again').fill('12a4');
     await page.getByRole('button', { name: 'Save' }).click();
     await visible(page.getByText('PIN must be 4 to 6 digits.'));
+    await expectAccessible(page, 'the PIN change with an error');
     await page.getByLabel('New PIN', { exact: true }).fill('024680');
     await page.getByLabel('New PIN again').fill('024680');
     await page.getByLabel('New PIN again').press('Enter');
@@ -265,7 +273,13 @@ describe('nothing to open', () => {
   const pcWithoutAccess = () =>
     startPc(async (files) => {
       await setUpPc(files, { name: 'Asha', login: 'asha', pin: '1111' });
-      await addPcUser(files, { name: 'Tara', login: 'tara', pin: '5555', role: 'manager', mustChangePin: true });
+      await addPcUser(files, {
+        name: 'Tara',
+        login: 'tara',
+        pin: '5555',
+        role: 'manager',
+        mustChangePin: true,
+      });
       await addPcUser(files, { name: 'Bala', login: 'bala', pin: '3333', role: 'admin' });
       await files.system.execute(
         "UPDATE user_access SET active = 0 WHERE user_id IN (SELECT id FROM user WHERE login IN ('tara', 'bala'))",
@@ -296,12 +310,16 @@ describe('nothing to open', () => {
     await page.getByLabel('New PIN', { exact: true }).fill('2468');
     await page.getByLabel('New PIN again').fill('2468');
     await page.getByRole('button', { name: 'Save' }).click();
-    await visible(page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'));
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
     await freshSignInForm(page);
 
     // Tara's new PIN holds; her second try ends the same way, and Asha still gets in.
     await signInAs(page, 'Tara', '2468');
-    await visible(page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'));
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
     await freshSignInForm(page);
     await signInAs(page, 'Asha', '1111');
     await visible(page.getByRole('button', { name: 'Organisations' }));
@@ -318,7 +336,9 @@ describe('nothing to open', () => {
     await page.getByRole('heading', { name: 'Recovery code' }).waitFor({ timeout: 20_000 });
     await page.getByLabel('I have written down or printed this code.').check();
     await page.getByRole('button', { name: 'Continue' }).click();
-    await visible(page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'));
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
     await freshSignInForm(page);
     // The new code exists, so the way to it is offered again.
     await visible(page.getByRole('button', { name: 'Forgot the Admin PIN?' }));
@@ -356,6 +376,7 @@ describe('the recovery code', () => {
     await page.getByLabel('New PIN again').fill('2468');
     await page.getByLabel('New PIN again').press('Enter');
     await visible(page.getByText('Wrong recovery code. 4 tries left.'));
+    await expectAccessible(page, 'the recovery form with a wrong code');
     await page.keyboard.press('Escape');
     const pin = page.getByLabel('PIN', { exact: true });
     await pin.fill('7531');
@@ -381,6 +402,7 @@ describe('the organisations page', () => {
     await dialog.getByLabel('Financial year').selectOption('2024-25');
     await dialog.getByRole('button', { name: 'Add organisation' }).click();
     await visible(dialog.getByText('The name is needed in both languages.'));
+    await expectAccessible(page, 'the add-organisation dialog with an error');
     await dialog.getByLabel('Organisation name').fill('School Trust');
     await dialog.getByLabel('Organisation name').press('Enter');
     await visible(page.getByText('School Trust added. Open it from the list or with Switch organisation.'));
@@ -390,6 +412,7 @@ describe('the organisations page', () => {
     const row = page.getByRole('row', { name: /School Trust/ });
     await containsText(row, '2024-25');
     await containsText(row, 'Admin');
+    await expectAccessible(page, 'the organisations page');
     expect(await select(page, 'system', 'SELECT file, name FROM organisation_file ORDER BY id')).toEqual([
       { file: 'vahro.db', name: 'Village Water Trust' },
       { file: 'org-002.db', name: 'School Trust' },
@@ -406,6 +429,7 @@ describe('the organisations page', () => {
     await hasCount(page.getByRole('button', { name: /Add organisation/ }), 0);
     await page.getByRole('button', { name: 'Cards' }).click();
     await visible(page.getByRole('article', { name: 'Village Water Trust' }));
+    await expectAccessible(page, 'the organisations as cards');
     await hasCount(page.getByRole('button', { name: /Add organisation/ }), 0);
   });
 });
