@@ -8,6 +8,7 @@ import { AppProvider } from '../state/AppProvider';
 import { blockReloadAndHistory } from './blockedKeys';
 import { AppController } from '../state/controller';
 import { Root } from './Root';
+import { printTestHooks } from '../books/print/testHooks';
 
 // From the moment the client loads, reloading and history navigation are blocked.
 blockReloadAndHistory();
@@ -17,6 +18,7 @@ const controller = new AppController();
 // Test builds hand the application state to test drivers; production bundles leave it out.
 if (import.meta.env.MODE === 'test') {
   (globalThis as Record<string, unknown>).nivakhaApp = controller;
+  (globalThis as Record<string, unknown>).nivakhaPrint = printTestHooks;
 }
 
 const root = document.getElementById('root');
