@@ -175,7 +175,8 @@ export function PrintPreview({ report, source, onClose }: PrintPreviewProps) {
           </button>
         </div>
       </div>
-      <div className="pv-scroll">
+      {/* The pages scroll by the keyboard too. */}
+      <div className="pv-scroll" tabIndex={0} role="region" aria-label={report.title}>
         {status.kind !== 'ready' && (
           <div className="pv-status" role="status">
             {status.kind === 'failed'
