@@ -9,10 +9,11 @@ import type { PrintSource, Report } from '../../state/app';
 import { shortNameOf } from '../../state/rules';
 import { fill } from '../../text/catalogue';
 import { letterheadLines } from '../../setup/letterhead';
-import { Cancelled, type Progress, preparePages } from './engine';
+import { buildAllPages, Cancelled, planPages, type Progress } from './engine';
 import { documentTitle, reportFileName } from './fileName';
 import { printPages, savePagesAsPdf } from './outputs';
 import type { PageContext } from './pageParts';
+import { showPagesInView } from './visiblePages';
 import './print.css';
 
 export interface PrintPreviewProps {
@@ -31,7 +32,9 @@ export function PrintPreview({ report, source, onClose }: PrintPreviewProps) {
   const app = useApp();
   const { t, lang } = app;
   const overlay = useRef<HTMLDivElement>(null);
+  const scroller = useRef<HTMLDivElement>(null);
   const pagesRoot = useRef<HTMLDivElement>(null);
+  const printRoot = useRef<HTMLDivElement>(null);
   const measureRoot = useRef<HTMLDivElement>(null);
   const saveButton = useRef<HTMLButtonElement>(null);
   const [status, setStatus] = useState<Status>({ kind: 'preparing', progress: null });
@@ -62,29 +65,36 @@ export function PrintPreview({ report, source, onClose }: PrintPreviewProps) {
   }, []);
   const fileName = reportFileName(report, shortNameOf(org));
 
-  // Prepare the pages once; closing the preview stops the work.
+  // Prepare the pages once: measure and break them, show those in view, then build the print copy
+  // of every page. Closing the preview stops the work.
   useEffect(() => {
-    const target = pagesRoot.current;
+    const screen = pagesRoot.current;
+    const paper = printRoot.current;
     const measure = measureRoot.current;
-    if (!target || !measure) return;
+    const scroll = scroller.current;
+    if (!screen || !paper || !measure || !scroll) return;
     let cancelled = false;
-    const labels = { broughtForward: t.broughtForward, carriedForward: t.carriedForward, total: t.total };
-    preparePages(target, measure, report, ctx, labels, {
+    let stopShowing: () => void = () => undefined;
+    const options = {
       cancelled: () => cancelled,
-      progress: (progress) => {
+      progress: (progress: Progress) => {
         if (!cancelled) setStatus({ kind: 'preparing', progress });
       },
-    }).then(
-      (pages) => {
-        if (!cancelled) setStatus({ kind: 'ready', pages });
-      },
-      (e: unknown) => {
-        if (!cancelled && !(e instanceof Cancelled)) setStatus({ kind: 'failed', error: failureText(e) });
-      },
-    );
+    };
+    const labels = { broughtForward: t.broughtForward, carriedForward: t.carriedForward, total: t.total };
+    (async () => {
+      const plan = await planPages(measure, report, ctx, labels, options);
+      if (cancelled) return;
+      stopShowing = showPagesInView(scroll, screen, plan);
+      await buildAllPages(paper, plan, options);
+      if (!cancelled) setStatus({ kind: 'ready', pages: plan.count });
+    })().catch((e: unknown) => {
+      if (!cancelled && !(e instanceof Cancelled)) setStatus({ kind: 'failed', error: failureText(e) });
+    });
     return () => {
       cancelled = true;
-      target.replaceChildren();
+      stopShowing();
+      paper.replaceChildren();
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
@@ -157,6 +167,17 @@ export function PrintPreview({ report, source, onClose }: PrintPreviewProps) {
       <div className="pv-toolbar">
         <h2 className="pv-title">{`${t.printPreview} – ${report.title}`}</h2>
         <span className="pv-hint">{t.printHint}</span>
+        <div className="pv-status" role="status">
+          {status.kind === 'ready'
+            ? ''
+            : status.kind === 'failed'
+              ? fill(t.printFailed, { error: status.error })
+              : progress === null
+                ? t.printPreparing
+                : progress.phase === 'measuring'
+                  ? `${t.printPreparing} ${progress.pages}`
+                  : `${t.printPreparing} ${progress.pages} / ${progress.total}`}
+        </div>
         <div className="pv-actions">
           <button type="button" className="btn" onClick={onClose}>
             {t.printClose}
@@ -176,19 +197,9 @@ export function PrintPreview({ report, source, onClose }: PrintPreviewProps) {
         </div>
       </div>
       {/* The pages scroll by the keyboard too. */}
-      <div className="pv-scroll" tabIndex={0} role="region" aria-label={report.title}>
-        {status.kind !== 'ready' && (
-          <div className="pv-status" role="status">
-            {status.kind === 'failed'
-              ? fill(t.printFailed, { error: status.error })
-              : progress === null
-                ? t.printPreparing
-                : progress.phase === 'measuring'
-                  ? `${t.printPreparing} ${progress.pages}`
-                  : `${t.printPreparing} ${progress.pages} / ${progress.total}`}
-          </div>
-        )}
+      <div ref={scroller} className="pv-scroll" tabIndex={0} role="region" aria-label={report.title}>
         <div ref={pagesRoot} className="pv-pages" />
+        <div ref={printRoot} className="pv-print" />
         <div ref={measureRoot} className="pv-measure" aria-hidden="true" />
       </div>
     </div>

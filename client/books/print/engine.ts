@@ -61,13 +61,16 @@ export class Cancelled extends Error {
   }
 }
 
+/** How long a slice of work may hold the thread before the page gets it back. */
+const SLICE_MS = 20;
+
 /** Hands the thread back to the page once a slice has run for its time. */
 class Slicer {
   private started = performance.now();
 
   constructor(
     private readonly cancelled: () => boolean,
-    private readonly budgetMs = 25,
+    private readonly budgetMs = SLICE_MS,
   ) {}
 
   get elapsed(): number {
@@ -191,48 +194,68 @@ export async function measureTable(
     start += slice.length;
     if (options.sliceRows === undefined) {
       const took = Math.max(performance.now() - began, 1);
-      size = Math.min(2000, Math.max(20, Math.round((size * 20) / took)));
+      size = Math.min(1000, Math.max(20, Math.round((size * (SLICE_MS * 0.6)) / took)));
     }
     options.progress({ phase: 'measuring', pages: paginator.closed });
   }
   return { rows, heights, pages: paginator.finish() };
 }
 
-async function buildTablePages(
-  target: HTMLElement,
+/** The pages of a report, each built on demand: the screen shows a few, the print copy holds all. */
+export interface PagePlan {
+  count: number;
+  page(index: number): HTMLElement;
+}
+
+function tablePlan(
   report: TableReport,
   rows: readonly ReportRow[],
   pages: ReturnType<TablePaginator['finish']>,
   ctx: PageContext,
   labels: Labels,
-  options: PrepareOptions,
-): Promise<number> {
+): PagePlan {
   const carried = carriedValues({ columns: report.columns, rows }, pages);
-  const slicer = new Slicer(options.cancelled);
   const total = pages.length;
+  return {
+    count: total,
+    page(i) {
+      const span = pages[i]!;
+      const last = i === total - 1;
+      const page = pageShell();
+      const { table, body } = tableShell(report.columns);
+      const add = (row: ReportRow | null) => row && body.append(tableRow(report.columns, row));
+      if (i > 0) add(carryRow(report, carried[i - 1]!, labels.broughtForward));
+      for (let r = span.start; r < span.end; r++) add(rows[r]!);
+      if (!last) add(carryRow(report, carried[i]!, labels.carriedForward));
+      else for (const row of report.totals) add(row);
+      page.append(i === 0 ? fullHead(ctx) : shortHead(ctx), table);
+      if (last) page.append(signature(ctx));
+      page.append(el('div', 'pp-fill'), footer(ctx, i + 1, total));
+      return page;
+    },
+  };
+}
+
+/**
+ * Builds every page into `target`, in slices. The target is out of the layout on screen (it is
+ * shown only on paper), so a page added costs its making alone, however many there are.
+ */
+export async function buildAllPages(
+  target: HTMLElement,
+  plan: PagePlan,
+  options: PrepareOptions,
+): Promise<void> {
+  const slicer = new Slicer(options.cancelled);
   let batch = document.createDocumentFragment();
-  for (let i = 0; i < total; i++) {
-    const span = pages[i]!;
-    const last = i === total - 1;
-    const page = pageShell();
-    const { table, body } = tableShell(report.columns);
-    const add = (row: ReportRow | null) => row && body.append(tableRow(report.columns, row));
-    if (i > 0) add(carryRow(report, carried[i - 1]!, labels.broughtForward));
-    for (let r = span.start; r < span.end; r++) add(rows[r]!);
-    if (!last) add(carryRow(report, carried[i]!, labels.carriedForward));
-    else for (const row of report.totals) add(row);
-    page.append(i === 0 ? fullHead(ctx) : shortHead(ctx), table);
-    if (last) page.append(signature(ctx));
-    page.append(el('div', 'pp-fill'), footer(ctx, i + 1, total));
-    batch.append(page);
-    if (slicer.elapsed >= 25 || last) {
+  for (let i = 0; i < plan.count; i++) {
+    batch.append(plan.page(i));
+    if (slicer.elapsed >= SLICE_MS || i === plan.count - 1) {
       target.append(batch);
       batch = document.createDocumentFragment();
-      options.progress({ phase: 'building', pages: i + 1, total });
+      options.progress({ phase: 'building', pages: i + 1, total: plan.count });
       await slicer.pause();
     }
   }
-  return total;
 }
 
 // ---- sheets
@@ -257,14 +280,12 @@ function measureSide(root: HTMLElement, side: SheetSide, totalLabel: string) {
   };
 }
 
-async function prepareSheet(
-  target: HTMLElement,
+async function sheetPlan(
   root: HTMLElement,
   report: SheetReport,
   ctx: PageContext,
   labels: Labels,
-  options: PrepareOptions,
-): Promise<number> {
+): Promise<PagePlan> {
   await fontsAndLogo(ctx);
   const left = measureSide(root, report.left, labels.total);
   const right = measureSide(root, report.right, labels.total);
@@ -280,7 +301,8 @@ async function prepareSheet(
   };
   const pages = paginateSheet(left.rows, right.rows, m);
   const total = pages.length;
-  pages.forEach((spans, i) => {
+  const build = (i: number): HTMLElement => {
+    const spans = pages[i]!;
     const last = i === total - 1;
     const page = pageShell();
     page.append(i === 0 ? fullHead(ctx) : shortHead(ctx));
@@ -301,25 +323,23 @@ async function prepareSheet(
     page.append(sides);
     if (last) page.append(signature(ctx));
     page.append(footer(ctx, i + 1, total));
-    target.append(page);
-  });
-  options.progress({ phase: 'building', pages: total, total });
-  return total;
+    return page;
+  };
+  return { count: total, page: build };
 }
 
 /**
- * Lays the report out into `target` as A4 pages, measuring in `measureRoot` (a hidden element at
- * the page's inner width). Resolves with the page count; rejects with Cancelled when stopped.
+ * Measures the report in `measureRoot` (a hidden element at the page's inner width) and breaks it
+ * into pages. Rejects with Cancelled when stopped.
  */
-export async function preparePages(
-  target: HTMLElement,
+export async function planPages(
   measureRoot: HTMLElement,
   report: TableReport | SheetReport,
   ctx: PageContext,
   labels: Labels,
   options: PrepareOptions,
-): Promise<number> {
-  if (report.kind === 'sheet') return prepareSheet(target, measureRoot, report, ctx, labels, options);
+): Promise<PagePlan> {
+  if (report.kind === 'sheet') return sheetPlan(measureRoot, report, ctx, labels);
   const { rows, pages } = await measureTable(measureRoot, report, ctx, labels, options);
-  return buildTablePages(target, report, rows, pages, ctx, labels, options);
+  return tablePlan(report, rows, pages, ctx, labels);
 }

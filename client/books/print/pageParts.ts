@@ -38,7 +38,7 @@ export function fullHead(ctx: PageContext): HTMLElement {
   const head = el('header', 'pp-head-full');
   const lines = ctx.letterhead;
   if (lines || ctx.logo) {
-    const org = el('div', 'pp-org');
+    const org = el('div', ctx.logo ? 'pp-org with-logo' : 'pp-org');
     if (ctx.logo) {
       const logo = el('img', 'pp-logo');
       logo.alt = '';

@@ -1,0 +1,268 @@
+// Printing a large report: the cash book of the large trust W2 (bench/w2) for one month and for the
+// whole year, in the real program's window (the test build, under Xvfb) through WebKitWebDriver:
+// the pages prepared in the preview (pages laid out per second, the longest wait of a 50 ms timer
+// in the page meanwhile, against the budget of 250 ms), then written to a PDF by the host, with
+// the peak memory of the web process and of the program.
+//
+// The baseline, measured in the same run: the month's pages as bare A4 boxes of plain tables with a
+// fixed number of rows each, built at once and written to a PDF the same way. The ratio says what
+// the measured page breaking, heads, carry rows and footers cost over printing the rows at all.
+// Usage: node print-bench.mjs <nivakha-test> <W2 data home> <out folder>
+
+import {
+  cpSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+} from "node:fs";
+import { execFileSync } from "node:child_process";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { Driver } from "../../client/e2e/host/webdriver";
+
+const [program, w2Home, outDir] = process.argv.slice(2);
+if (!program || !w2Home || !outDir)
+  throw new Error(
+    "usage: node print-bench.mjs <nivakha-test> <W2 data home> <out folder>",
+  );
+mkdirSync(outDir, { recursive: true });
+const out = path.resolve(outDir);
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const seconds = (ms: number) => `${(ms / 1000).toFixed(1)} s`;
+const mib = (kib: number) => `${(kib / 1024).toFixed(0)} MiB`;
+
+const home = mkdtempSync(path.join(tmpdir(), "nivakha-print-bench-"));
+cpSync(w2Home, path.join(home, "data"), { recursive: true });
+const env = {
+  ...process.env,
+  HOME: home,
+  XDG_DATA_HOME: path.join(home, "data"),
+};
+
+/** Peak resident memory (VmHWM, KiB) of the program and of its web process, found by this run's HOME. */
+function peaks(): { program: number; web: number } {
+  const result = { program: 0, web: 0 };
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const command =
+        readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0")[0] ?? "";
+      if (
+        !readFileSync(`/proc/${entry}/environ`, "utf8")
+          .split("\0")
+          .includes(`HOME=${home}`)
+      )
+        continue;
+      const hwm = Number(
+        /VmHWM:\s+(\d+)/.exec(
+          readFileSync(`/proc/${entry}/status`, "utf8"),
+        )?.[1] ?? 0,
+      );
+      if (command.endsWith("nivakha-test"))
+        result.program = Math.max(result.program, hwm);
+      else if (command.includes("WebKitWebProcess"))
+        result.web = Math.max(result.web, hwm);
+    } catch {
+      // gone meanwhile, or not ours
+    }
+  }
+  return result;
+}
+
+/**
+ * Waits for `script` to answer true. While the host writes a PDF the page cannot run scripts, and a
+ * WebDriver call may time out meanwhile: that only means "not yet".
+ */
+async function until(
+  driver: Driver,
+  script: string,
+  what: string,
+  timeoutMs: number,
+  every = 250,
+): Promise<void> {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const answer = await driver.execute<boolean>(script).catch(() => false);
+    if (answer) return;
+    if (Date.now() > end) throw new Error(`never saw ${what}`);
+    await sleep(every);
+  }
+}
+
+/** The longest wait of the page's 50 ms timer between two page times. */
+const longestWait = (driver: Driver, from: number, to: number) =>
+  driver.execute<number>(
+    "return Math.max(0, ...window.__waits.filter(([at]) => at >= arguments[0] && at <= arguments[1]).map(([, w]) => w));",
+    [from, to],
+  );
+
+/** Saves the open preview as a PDF at `file`; the time until the host answered. */
+async function savePdf(driver: Driver, file: string): Promise<number> {
+  await driver.execute("window.nivakhaHost.answerSaveDialog(arguments[0]);", [
+    file,
+  ]);
+  const started = Date.now();
+  await driver.execute(
+    "[...document.querySelectorAll('.pv-actions button')].find((b) => b.textContent === 'Save PDF').click();",
+  );
+  await until(
+    driver,
+    `return document.querySelector('.toast')?.textContent === ${JSON.stringify(`PDF saved: ${file}`)};`,
+    "the saved PDF",
+    60 * 60_000,
+    500,
+  );
+  return Date.now() - started;
+}
+
+const pdfPages = (file: string) =>
+  Number(
+    /^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [file]).toString())?.[1],
+  );
+
+const driver = await Driver.start(program, env);
+try {
+  await driver.waitForBridge();
+  // W2's system file has no user yet: the program starts on first-run setup.
+  await until(
+    driver,
+    "return window.nivakhaApp?.current.phase === 'setup';",
+    "first-run setup",
+    5 * 60_000,
+  );
+  const opened = await driver.executeAsync<string>(`
+    const done = arguments[arguments.length - 1];
+    const host = window.nivakhaHost;
+    const app = window.nivakhaApp;
+    const run = (file, query) => host.invoke('db_execute', { file, query, values: [] });
+    (async () => {
+      await run('vahro.db', "INSERT INTO organisation (id, name_gu, name_en, city_en, short_name) VALUES (1, 'મોટું ટ્રસ્ટ', 'Large Trust', 'Vadodara', 'W2') ON CONFLICT (id) DO NOTHING");
+      await run('system', "INSERT INTO user (id, name, login, role, pin_hash, lang, created_at) VALUES (1, 'Treasurer', 'treasurer', 'admin', '!', 'en', '2025-04-01T09:00:00')");
+      await run('system', "INSERT INTO user_access (user_id, organisation_file_id, role) VALUES (1, 1, 'admin')");
+      app.current.closeWelcome();
+      await app.current.signedIn({ id: 1, name: 'Treasurer', login: 'treasurer', role: 'admin', active: true, mustChangePin: false, lang: 'en' });
+      await app.current.chooseOrganisation(app.current.organisations[0]);
+      app.current.go('ledger', { accountCode: 1999 });
+    })().then(() => done('opened'), (e) => done(String(e)));`);
+  if (opened !== "opened") throw new Error(opened);
+  await until(
+    driver,
+    "return window.nivakhaApp.books.getSnapshot().held !== null;",
+    "W2's books",
+    5 * 60_000,
+  );
+  await driver.execute(`
+    window.__waits = [];
+    let last = performance.now();
+    setInterval(() => { const now = performance.now(); window.__waits.push([now, now - last]); last = now; }, 50);`);
+
+  // ---- the baseline: the month's rows on bare pages
+  const bare = await driver.executeAsync<{ pages: number; build: number }>(`
+    const done = arguments[arguments.length - 1];
+    const app = window.nivakhaApp;
+    const held = app.books.getSnapshot().held;
+    const report = window.nivakhaPrint.dayBookReport(held.books, app.current.year, { tab: 'cash', bank: 'all', month: '2025-07' }, { lang: 'en', t: app.current.t });
+    const started = performance.now();
+    const esc = (s) => String(s ?? '').replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[c]);
+    const pages = [];
+    for (let i = 0; i < report.rows.length; i += 20) {
+      const rows = report.rows.slice(i, i + 20).map((r) => '<tr>' + report.columns.map((c) => '<td>' + esc(r.cells[c.key]) + '</td>').join('') + '</tr>').join('');
+      pages.push('<section style="width:210mm;height:calc(297mm - 2px);padding:12mm;box-sizing:border-box;break-after:page;font:9.5pt/1.35 \\'Hind Vadodara\\'"><table style="width:100%">' + rows + '</table></section>');
+    }
+    const root = document.createElement('div');
+    root.className = 'bench-bare';
+    root.innerHTML = pages.join('');
+    const style = document.createElement('style');
+    style.textContent = '@media print { body > :not(.bench-bare), #root { display: none !important } html, body { height: auto !important; overflow: visible !important } }';
+    document.head.append(style);
+    document.body.append(root);
+    root.getBoundingClientRect();
+    window.__bare = [root, style];
+    done({ pages: pages.length, build: performance.now() - started });`);
+  const bareFile = path.join(out, "bare-month.pdf");
+  const bareStarted = Date.now();
+  const bareAnswer = await driver.executeAsync<unknown>(
+    `const done = arguments[arguments.length - 1];
+     window.nivakhaHost.savePdf(arguments[0]).then(() => done('ok'), (e) => done(String(e)));`,
+    [bareFile],
+  );
+  if (bareAnswer !== "ok")
+    throw new Error(`baseline PDF: ${String(bareAnswer)}`);
+  const bareSave = Date.now() - bareStarted;
+  await driver.execute("for (const e of window.__bare) e.remove();");
+  const bareTotal = bare.build + bareSave;
+  console.log(
+    `baseline: the July cash book's rows on ${bare.pages} bare pages: built in ${seconds(bare.build)}, PDF in ${seconds(bareSave)} ` +
+      `(${pdfPages(bareFile)} pages, ${(statSync(bareFile).size / 1e6).toFixed(1)} MB)`,
+  );
+
+  const results: { name: string; total: number }[] = [];
+  for (const [name, month] of [
+    ["one month (July 2025)", "2025-07"],
+    ["the whole year", null],
+  ] as const) {
+    const t0 = await driver.execute<number>(
+      `const app = window.nivakhaApp;
+       const held = app.books.getSnapshot().held;
+       const report = window.nivakhaPrint.dayBookReport(held.books, app.current.year, { tab: 'cash', bank: 'all', month: arguments[0] }, { lang: 'en', t: app.current.t });
+       window.__rows = report.rows.length;
+       const started = performance.now();
+       app.current.printReport(report);
+       return started;`,
+      [month],
+    );
+    await until(
+      driver,
+      "return document.querySelector('.print-preview')?.dataset.state === 'ready';",
+      "the pages",
+      60 * 60_000,
+      500,
+    );
+    const t1 = await driver.execute<number>("return performance.now();");
+    const pages = Number(
+      await driver.execute<string>(
+        "return document.querySelector('.print-preview').dataset.pages;",
+      ),
+    );
+    const rows = await driver.execute<number>("return window.__rows;");
+    const wait = await longestWait(driver, t0, t1);
+    const prepare = t1 - t0;
+    const prepared = peaks();
+    const file = path.join(
+      out,
+      month ? "cashbook-month.pdf" : "cashbook-year.pdf",
+    );
+    const save = await savePdf(driver, file);
+    const memory = peaks();
+    const total = prepare + save;
+    results.push({ name, total });
+    console.log(
+      `${name}: ${rows} rows on ${pages} pages; laid out in ${seconds(prepare)} (${(pages / (prepare / 1000)).toFixed(0)} pages/s), ` +
+        `longest timer wait ${wait.toFixed(0)} ms (budget 250 ms); PDF in ${seconds(save)} ` +
+        `(${pdfPages(file)} pages, ${(statSync(file).size / 1e6).toFixed(1)} MB); to PDF in ${seconds(total)}; ` +
+        `peak memory so far: web process ${mib(prepared.web)} with the pages ready, ${mib(memory.web)} after the PDF; ` +
+        `program ${mib(memory.program)}`,
+    );
+    if (month)
+      console.log(
+        `  ratio to the baseline: ${(total / bareTotal).toFixed(2)} (budget: a month to PDF in 15 s)`,
+      );
+    await driver.execute(
+      "[...document.querySelectorAll('.pv-actions button')].find((b) => b.textContent === 'Close').click();",
+    );
+    await until(
+      driver,
+      "return document.querySelector('.print-preview') === null;",
+      "the preview closed",
+      60_000,
+    );
+  }
+} finally {
+  await driver.stop();
+  if (existsSync(home)) rmSync(home, { recursive: true, force: true });
+}
