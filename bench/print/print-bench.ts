@@ -1,21 +1,27 @@
 // Printing a large report: the cash book of the large trust W2 (bench/w2) for one month and for the
 // whole year, in the real program's window (the test build, under Xvfb) through WebKitWebDriver:
 // the pages prepared in the preview (pages laid out per second, the longest wait of a 50 ms timer
-// in the page meanwhile, against the budget of 250 ms), then written to a PDF by the host, with
-// the peak memory of the web process and of the program.
+// in the page meanwhile, against the budget of 250 ms), then written to a PDF by the host: the time
+// until the file is complete and until the page has the host's answer, and the peak memory of the
+// web process and of the program during each step (sampled every 100 ms).
 //
-// The baseline, measured in the same run: the month's pages as bare A4 boxes of plain tables with a
-// fixed number of rows each, built at once and written to a PDF the same way. The ratio says what
-// the measured page breaking, heads, carry rows and footers cost over printing the rows at all.
-// Usage: node print-bench.mjs <nivakha-test> <W2 data home> <out folder>
+// Baselines, measured in the same run: the longest wait of the same timer while the window sits
+// idle (what the shared machine itself costs), and the month's rows on bare A4 boxes of plain
+// tables with a fixed number of rows each, built at once and written to a PDF the same way. The
+// ratio says what the measured page breaking, heads, carry rows and footers cost over printing
+// the rows at all.
+// Usage: node print-bench.mjs <nivakha-test> <W2 data home> <out folder> [month|year]
 
 import {
+  closeSync,
   cpSync,
   existsSync,
   mkdirSync,
   mkdtempSync,
+  openSync,
   readdirSync,
   readFileSync,
+  readSync,
   rmSync,
   statSync,
 } from "node:fs";
@@ -24,10 +30,15 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { Driver } from "../../client/e2e/host/webdriver";
 
-const [program, w2Home, outDir] = process.argv.slice(2);
-if (!program || !w2Home || !outDir)
+const [program, w2Home, outDir, only] = process.argv.slice(2);
+if (
+  !program ||
+  !w2Home ||
+  !outDir ||
+  (only !== undefined && only !== "month" && only !== "year")
+)
   throw new Error(
-    "usage: node print-bench.mjs <nivakha-test> <W2 data home> <out folder>",
+    "usage: node print-bench.mjs <nivakha-test> <W2 data home> <out folder> [month|year]",
   );
 mkdirSync(outDir, { recursive: true });
 const out = path.resolve(outDir);
@@ -44,34 +55,65 @@ const env = {
   XDG_DATA_HOME: path.join(home, "data"),
 };
 
-/** Peak resident memory (VmHWM, KiB) of the program and of its web process, found by this run's HOME. */
-function peaks(): { program: number; web: number } {
+/** Resident memory (KiB) of the program and of its web processes, found by this run's HOME. */
+function resident(): { program: number; web: number } {
   const result = { program: 0, web: 0 };
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const command =
         readFileSync(`/proc/${entry}/cmdline`, "utf8").split("\0")[0] ?? "";
+      const ours =
+        command.endsWith("nivakha-test") ||
+        command.includes("WebKitWebProcess");
       if (
+        !ours ||
         !readFileSync(`/proc/${entry}/environ`, "utf8")
           .split("\0")
           .includes(`HOME=${home}`)
       )
         continue;
-      const hwm = Number(
-        /VmHWM:\s+(\d+)/.exec(
+      const rss = Number(
+        /VmRSS:\s+(\d+)/.exec(
           readFileSync(`/proc/${entry}/status`, "utf8"),
         )?.[1] ?? 0,
       );
-      if (command.endsWith("nivakha-test"))
-        result.program = Math.max(result.program, hwm);
-      else if (command.includes("WebKitWebProcess"))
-        result.web = Math.max(result.web, hwm);
+      if (command.endsWith("nivakha-test")) result.program += rss;
+      else result.web += rss;
     } catch {
       // gone meanwhile, or not ours
     }
   }
   return result;
+}
+
+/** Samples the resident memory every 100 ms; `peak()` gives the highest since the last `reset()`. */
+class MemoryWatch {
+  private high = { program: 0, web: 0 };
+  private readonly timer = setInterval(() => this.sample(), 100);
+
+  sample(): { program: number; web: number } {
+    const now = resident();
+    this.high = {
+      program: Math.max(this.high.program, now.program),
+      web: Math.max(this.high.web, now.web),
+    };
+    return now;
+  }
+
+  reset(): { program: number; web: number } {
+    this.high = { program: 0, web: 0 };
+    return this.sample();
+  }
+
+  peak(): { program: number; web: number } {
+    this.sample();
+    return this.high;
+  }
+
+  stop(): void {
+    clearInterval(this.timer);
+  }
 }
 
 /**
@@ -84,7 +126,7 @@ async function until(
   what: string,
   timeoutMs: number,
   every = 250,
-): Promise<void> {
+) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const answer = await driver.execute<boolean>(script).catch(() => false);
@@ -101,31 +143,81 @@ const longestWait = (driver: Driver, from: number, to: number) =>
     [from, to],
   );
 
-/** Saves the open preview as a PDF at `file`; the time until the host answered. */
-async function savePdf(driver: Driver, file: string): Promise<number> {
+/** The file ends with a PDF trailer: the writer has finished it (pdfinfo checks it afterwards). */
+function complete(file: string): boolean {
+  if (!existsSync(file)) return false;
+  const size = statSync(file).size;
+  if (size < 16) return false;
+  const tail = Buffer.alloc(Math.min(size, 64));
+  const fd = openSync(file, "r");
+  try {
+    readSync(fd, tail, 0, tail.length, size - tail.length);
+  } finally {
+    closeSync(fd);
+  }
+  return tail.toString("latin1").trimEnd().endsWith("%%EOF");
+}
+
+/**
+ * Saves the open preview as a PDF at `file`: the time until the file was complete, and until the
+ * page had the host's answer (its toast), as the page's own clock tells.
+ */
+async function savePdf(
+  driver: Driver,
+  file: string,
+): Promise<{ written: number; answered: number }> {
+  rmSync(file, { force: true });
   await driver.execute("window.nivakhaHost.answerSaveDialog(arguments[0]);", [
     file,
   ]);
+  const clicked = await driver.execute<number>(
+    `window.__saved = 0;
+     const expected = arguments[0];
+     const watch = new MutationObserver(() => {
+       if (document.querySelector('.toast')?.textContent === expected) {
+         window.__saved = performance.now();
+         watch.disconnect();
+       }
+     });
+     watch.observe(document.body, { childList: true, subtree: true, characterData: true });
+     const started = performance.now();
+     [...document.querySelectorAll('.pv-actions button')].find((b) => b.textContent === 'Save PDF').click();
+     return started;`,
+    [`PDF saved: ${file}`],
+  );
   const started = Date.now();
-  await driver.execute(
-    "[...document.querySelectorAll('.pv-actions button')].find((b) => b.textContent === 'Save PDF').click();",
-  );
-  await until(
-    driver,
-    `return document.querySelector('.toast')?.textContent === ${JSON.stringify(`PDF saved: ${file}`)};`,
-    "the saved PDF",
-    60 * 60_000,
-    500,
-  );
-  return Date.now() - started;
+  let writtenAt = 0;
+  const watch = setInterval(() => {
+    if (writtenAt === 0 && complete(file)) writtenAt = Date.now();
+  }, 100);
+  try {
+    await until(
+      driver,
+      "return window.__saved > 0;",
+      "the saved PDF",
+      60 * 60_000,
+      500,
+    );
+  } finally {
+    clearInterval(watch);
+  }
+  const answered =
+    (await driver.execute<number>("return window.__saved;")) - clicked;
+  return {
+    written: writtenAt === 0 ? answered : writtenAt - started,
+    answered,
+  };
 }
 
 const pdfPages = (file: string) =>
   Number(
     /^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [file]).toString())?.[1],
   );
+const pdfSize = (file: string) =>
+  `${(statSync(file).size / 1e6).toFixed(1)} MB`;
 
 const driver = await Driver.start(program, env);
+const memory = new MemoryWatch();
 try {
   await driver.waitForBridge();
   // W2's system file has no user yet: the program starts on first-run setup.
@@ -161,51 +253,72 @@ try {
     let last = performance.now();
     setInterval(() => { const now = performance.now(); window.__waits.push([now, now - last]); last = now; }, 50);`);
 
-  // ---- the baseline: the month's rows on bare pages
-  const bare = await driver.executeAsync<{ pages: number; build: number }>(`
-    const done = arguments[arguments.length - 1];
-    const app = window.nivakhaApp;
-    const held = app.books.getSnapshot().held;
-    const report = window.nivakhaPrint.dayBookReport(held.books, app.current.year, { tab: 'cash', bank: 'all', month: '2025-07' }, { lang: 'en', t: app.current.t });
-    const started = performance.now();
-    const esc = (s) => String(s ?? '').replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[c]);
-    const pages = [];
-    for (let i = 0; i < report.rows.length; i += 20) {
-      const rows = report.rows.slice(i, i + 20).map((r) => '<tr>' + report.columns.map((c) => '<td>' + esc(r.cells[c.key]) + '</td>').join('') + '</tr>').join('');
-      pages.push('<section style="width:210mm;height:calc(297mm - 2px);padding:12mm;box-sizing:border-box;break-after:page;font:9.5pt/1.35 \\'Hind Vadodara\\'"><table style="width:100%">' + rows + '</table></section>');
-    }
-    const root = document.createElement('div');
-    root.className = 'bench-bare';
-    root.innerHTML = pages.join('');
-    const style = document.createElement('style');
-    style.textContent = '@media print { body > :not(.bench-bare), #root { display: none !important } html, body { height: auto !important; overflow: visible !important } }';
-    document.head.append(style);
-    document.body.append(root);
-    root.getBoundingClientRect();
-    window.__bare = [root, style];
-    done({ pages: pages.length, build: performance.now() - started });`);
-  const bareFile = path.join(out, "bare-month.pdf");
-  const bareStarted = Date.now();
-  const bareAnswer = await driver.executeAsync<unknown>(
-    `const done = arguments[arguments.length - 1];
-     window.nivakhaHost.savePdf(arguments[0]).then(() => done('ok'), (e) => done(String(e)));`,
-    [bareFile],
-  );
-  if (bareAnswer !== "ok")
-    throw new Error(`baseline PDF: ${String(bareAnswer)}`);
-  const bareSave = Date.now() - bareStarted;
-  await driver.execute("for (const e of window.__bare) e.remove();");
-  const bareTotal = bare.build + bareSave;
+  // ---- baselines: the timer while nothing happens, and the month's rows on bare pages
+  await sleep(2000);
+  const idleFrom = await driver.execute<number>("return performance.now();");
+  await sleep(10_000);
+  const idleTo = await driver.execute<number>("return performance.now();");
+  const idle = memory.reset();
   console.log(
-    `baseline: the July cash book's rows on ${bare.pages} bare pages: built in ${seconds(bare.build)}, PDF in ${seconds(bareSave)} ` +
-      `(${pdfPages(bareFile)} pages, ${(statSync(bareFile).size / 1e6).toFixed(1)} MB)`,
+    `idle, W2's books loaded: longest timer wait ${(await longestWait(driver, idleFrom, idleTo)).toFixed(0)} ms ` +
+      `over 10 s; web process ${mib(idle.web)}, program ${mib(idle.program)}`,
   );
 
-  const results: { name: string; total: number }[] = [];
-  for (const [name, month] of [
+  let bareTotal = 0;
+  if (only !== "year") {
+    const bare = await driver.executeAsync<{ pages: number; build: number }>(`
+      const done = arguments[arguments.length - 1];
+      const app = window.nivakhaApp;
+      const held = app.books.getSnapshot().held;
+      const report = window.nivakhaPrint.dayBookReport(held.books, app.current.year, { tab: 'cash', bank: 'all', month: '2025-07' }, { lang: 'en', t: app.current.t });
+      const started = performance.now();
+      const esc = (s) => String(s ?? '').replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[c]);
+      const pages = [];
+      for (let i = 0; i < report.rows.length; i += 20) {
+        const rows = report.rows.slice(i, i + 20).map((r) => '<tr>' + report.columns.map((c) => '<td>' + esc(r.cells[c.key]) + '</td>').join('') + '</tr>').join('');
+        pages.push('<section style="width:210mm;height:calc(297mm - 2px);padding:12mm;box-sizing:border-box;break-after:page;font:9.5pt/1.35 \\'Hind Vadodara\\'"><table style="width:100%">' + rows + '</table></section>');
+      }
+      const root = document.createElement('div');
+      root.className = 'bench-bare';
+      root.innerHTML = pages.join('');
+      const style = document.createElement('style');
+      style.textContent = '@media print { body > :not(.bench-bare), #root { display: none !important } html, body { height: auto !important; overflow: visible !important } }';
+      document.head.append(style);
+      document.body.append(root);
+      root.getBoundingClientRect();
+      window.__bare = [root, style];
+      done({ pages: pages.length, build: performance.now() - started });`);
+    const bareFile = path.join(out, "bare-month.pdf");
+    const bareStarted = Date.now();
+    const bareAnswer = await driver.executeAsync<unknown>(
+      `const done = arguments[arguments.length - 1];
+       window.nivakhaHost.savePdf(arguments[0]).then(() => done('ok'), (e) => done(String(e)));`,
+      [bareFile],
+    );
+    if (bareAnswer !== "ok")
+      throw new Error(`baseline PDF: ${String(bareAnswer)}`);
+    const bareSave = Date.now() - bareStarted;
+    await driver.execute("for (const e of window.__bare) e.remove();");
+    bareTotal = bare.build + bareSave;
+    console.log(
+      `baseline: the July cash book's rows on ${bare.pages} bare pages: built in ${seconds(bare.build)}, ` +
+        `PDF in ${seconds(bareSave)} (${pdfPages(bareFile)} pages, ${pdfSize(bareFile)}); ` +
+        `web process at most ${mib(memory.peak().web)}`,
+    );
+  }
+
+  const phases = [
     ["one month (July 2025)", "2025-07"],
     ["the whole year", null],
-  ] as const) {
+  ] as const;
+  for (const [name, month] of phases) {
+    if (
+      (only === "month" && month === null) ||
+      (only === "year" && month !== null)
+    )
+      continue;
+    await sleep(2000);
+    const before = memory.reset();
     const t0 = await driver.execute<number>(
       `const app = window.nivakhaApp;
        const held = app.books.getSnapshot().held;
@@ -223,32 +336,33 @@ try {
       60 * 60_000,
       500,
     );
-    const t1 = await driver.execute<number>("return performance.now();");
+    const ready = await driver.execute<number>("return performance.now();");
     const pages = Number(
       await driver.execute<string>(
         "return document.querySelector('.print-preview').dataset.pages;",
       ),
     );
     const rows = await driver.execute<number>("return window.__rows;");
-    const wait = await longestWait(driver, t0, t1);
-    const prepare = t1 - t0;
-    const prepared = peaks();
+    const wait = await longestWait(driver, t0, ready);
+    const prepare = ready - t0;
+    const prepared = memory.peak();
+    memory.reset();
     const file = path.join(
       out,
       month ? "cashbook-month.pdf" : "cashbook-year.pdf",
     );
     const save = await savePdf(driver, file);
-    const memory = peaks();
-    const total = prepare + save;
-    results.push({ name, total });
+    const saved = memory.peak();
+    const total = prepare + save.answered;
     console.log(
-      `${name}: ${rows} rows on ${pages} pages; laid out in ${seconds(prepare)} (${(pages / (prepare / 1000)).toFixed(0)} pages/s), ` +
-        `longest timer wait ${wait.toFixed(0)} ms (budget 250 ms); PDF in ${seconds(save)} ` +
-        `(${pdfPages(file)} pages, ${(statSync(file).size / 1e6).toFixed(1)} MB); to PDF in ${seconds(total)}; ` +
-        `peak memory so far: web process ${mib(prepared.web)} with the pages ready, ${mib(memory.web)} after the PDF; ` +
-        `program ${mib(memory.program)}`,
+      `${name}: ${rows} rows on ${pages} pages; laid out in ${seconds(prepare)} ` +
+        `(${(pages / (prepare / 1000)).toFixed(0)} pages/s), longest timer wait ${wait.toFixed(0)} ms (budget 250 ms); ` +
+        `PDF complete in ${seconds(save.written)}, answered in ${seconds(save.answered)} ` +
+        `(${pdfPages(file)} pages, ${pdfSize(file)}); to PDF in ${seconds(total)}\n` +
+        `  web process: ${mib(before.web)} before, at most ${mib(prepared.web)} laying out, ${mib(saved.web)} writing the PDF; ` +
+        `program at most ${mib(Math.max(prepared.program, saved.program))}`,
     );
-    if (month)
+    if (month && bareTotal > 0)
       console.log(
         `  ratio to the baseline: ${(total / bareTotal).toFixed(2)} (budget: a month to PDF in 15 s)`,
       );
@@ -263,6 +377,7 @@ try {
     );
   }
 } finally {
+  memory.stop();
   await driver.stop();
   if (existsSync(home)) rmSync(home, { recursive: true, force: true });
 }

@@ -3,6 +3,7 @@
 # prepared in the real window and written to a PDF, against bare pages of the same rows. Needs a
 # test build (scripts/test.sh, or cmake with -DNIVAKHA_TEST_BUILD=ON), the client's npm packages,
 # poppler-utils and xvfb-run. W2 is generated once, by bench/w2's generator, into build/bench/w2-home.
+# Usage: run.sh [month|year] (both when not told).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -19,4 +20,4 @@ mkdir -p "$out"
   NIVAKHA_BENCH_OUT="$out" npx vite build --config "$root/bench/w2/vite.config.mjs")
 home="$out/w2-home"
 [ -f "$home/in.orvalis.vahro/vahro.db" ] || node "$out/generate-w2.mjs" "$host" "$home"
-xvfb-run -a -s "-screen 0 1600x1000x24" node "$out/print-bench.mjs" "$program" "$home" "$out/print"
+xvfb-run -a -s "-screen 0 1600x1000x24" node "$out/print-bench.mjs" "$program" "$home" "$out/print" "$@"
