@@ -178,7 +178,6 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
       onSize={compact ? undefined : (s) => setSize(s)}
     />
   );
-  const stripLabel = t[TAB_TITLE[tab]];
 
   return (
     <section className="page daybook-page" aria-labelledby="screen-title">
@@ -201,9 +200,9 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
       />
       <div className="daybook-panel fill-chain" {...tabPanelProps(DAY_BOOK_TABS, tab)}>
         {cut?.kind === 'list' || (!cut && (tab === 'all' || tab === 'transfer')) ? (
-          <ListStats t={t} label={stripLabel} figures={cut?.kind === 'list' ? cut.figures : null} />
+          <ListStats t={t} figures={cut?.kind === 'list' ? cut.figures : null} />
         ) : (
-          <BookStats t={t} label={stripLabel} figures={cut?.kind === 'book' ? cut.figures : null} />
+          <BookStats t={t} figures={cut?.kind === 'book' ? cut.figures : null} />
         )}
         {query && cut ? (
           <p className="daybook-matches" aria-live="polite">
@@ -212,7 +211,7 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
         ) : null}
         {span.pages > 1 ? pager(true) : null}
         <div className="table-box fill-chain">
-          <div className="table-scroll" ref={scroller}>
+          <div className="table-scroll" ref={scroller} tabIndex={0}>
             {cut?.kind === 'book' ? (
               <BookTable
                 t={t}
@@ -258,10 +257,3 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
     </section>
   );
 }
-
-const TAB_TITLE = {
-  all: 'dbTabAll',
-  cash: 'dbTabCash',
-  bank: 'dbTabBank',
-  transfer: 'dbTabTransfer',
-} as const;

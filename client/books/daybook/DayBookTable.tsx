@@ -39,7 +39,12 @@ function NameAndNarration({
     <>
       <span className="cell-name">
         <span className="struck">{name}</span>
-        {voucher.void ? <span className="badge-void">{t.voidBadge}</span> : null}
+        {voucher.void ? (
+          <>
+            {' '}
+            <span className="badge-void">{t.voidBadge}</span>
+          </>
+        ) : null}
       </span>
       {shown !== '' ? <span className="cell-narration">{shown}</span> : null}
     </>
@@ -147,7 +152,12 @@ export function ListTable({
       cell: (r) => (
         <span className="cell-name">
           <span className="struck">{labels(r.debits)}</span>
-          {r.voucher.void ? <span className="badge-void">{t.voidBadge}</span> : null}
+          {r.voucher.void ? (
+            <>
+              {' '}
+              <span className="badge-void">{t.voidBadge}</span>
+            </>
+          ) : null}
         </span>
       ),
     },
@@ -237,9 +247,9 @@ interface Stat {
   negative?: boolean;
 }
 
-function Strip({ label, stats }: { label: string; stats: readonly Stat[] }) {
+function Strip({ stats }: { stats: readonly Stat[] }) {
   return (
-    <dl className="stat-strip" aria-label={label}>
+    <dl className="stat-strip">
       {stats.map((s) => (
         <div key={s.label} className={`stat${s.negative ? ' negative' : ''}`}>
           <dt>{s.label}</dt>
@@ -250,19 +260,10 @@ function Strip({ label, stats }: { label: string; stats: readonly Stat[] }) {
   );
 }
 
-export function BookStats({
-  t,
-  figures,
-  label,
-}: {
-  t: TextTable;
-  figures: BookFigures | null;
-  label: string;
-}) {
-  if (figures === null) return <Strip label={label} stats={[{ label: t.loading, value: '…' }]} />;
+export function BookStats({ t, figures }: { t: TextTable; figures: BookFigures | null }) {
+  if (figures === null) return <Strip stats={[{ label: t.loading, value: '…' }]} />;
   return (
     <Strip
-      label={label}
       stats={[
         { label: t.opening, value: formatAmount(figures.opening), negative: figures.opening < 0 },
         { label: t.dbMoneyIn, value: formatAmount(figures.totalIn) },
@@ -273,19 +274,10 @@ export function BookStats({
   );
 }
 
-export function ListStats({
-  t,
-  figures,
-  label,
-}: {
-  t: TextTable;
-  figures: ListFigures | null;
-  label: string;
-}) {
-  if (figures === null) return <Strip label={label} stats={[{ label: t.loading, value: '…' }]} />;
+export function ListStats({ t, figures }: { t: TextTable; figures: ListFigures | null }) {
+  if (figures === null) return <Strip stats={[{ label: t.loading, value: '…' }]} />;
   return (
     <Strip
-      label={label}
       stats={[
         { label: t.dbEntries, value: String(figures.count) },
         { label: t.dbReceipts, value: formatAmount(figures.receipts) },

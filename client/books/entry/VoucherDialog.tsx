@@ -112,7 +112,12 @@ export function VoucherDialog({ voucher, runner, onClose }: VoucherDialogProps) 
       <header className="dialog-head dialog-head-tools">
         <h2 id={`${id}-title`}>
           {title}
-          {voucher.void ? <span className="badge-void">{t.voidBadge}</span> : null}
+          {voucher.void ? (
+            <>
+              {' '}
+              <span className="badge-void">{t.voidBadge}</span>
+            </>
+          ) : null}
         </h2>
         <button
           type="button"

@@ -23,7 +23,7 @@ const COUNT = 1_520;
 
 /**
  * The year's vouchers, spread evenly from April to March, every amount ending in 7 paise except
- * voucher 100 (₹1,500); voucher 200 pays cash into the petty cash box 1501; voucher 300 (June) is
+ * voucher 100 (₹1,500); voucher 200 pays cash into the petty cash box 1500; voucher 300 (June) is
  * cancelled. In turn: a cash receipt for 101, a cash payment for 201, a bank payment for 202
  * through 301, a bank receipt for 102 into 302, and either cash into 301 or a transfer 301 → 302.
  */
@@ -42,7 +42,7 @@ function yearOfVouchers(yearId: number): NewVoucher[] {
     ];
     let [type, mode, debit, credit] = kinds[no % 5]!;
     if (no === 100) amount = 150_000;
-    if (no === 200) [type, mode, debit, credit] = ['payment', 'cash', 1501, 1999];
+    if (no === 200) [type, mode, debit, credit] = ['payment', 'cash', 1500, 1999];
     list.push({
       yearId,
       no,
@@ -100,8 +100,12 @@ const one = async <T>(page: Page, query: string) =>
   ((await select(page, query))[0] as Record<string, T>).n as T;
 const month = (page: Page) => page.getByLabel('Month', { exact: true });
 const search = (page: Page) => page.getByRole('searchbox', { name: 'Search…' });
-const rupees = (paise: number) =>
-  `₹${new Intl.NumberFormat('en-IN').format(Math.floor(paise / 100))}${paise % 100 ? `.${String(paise % 100).padStart(2, '0')}` : ''}`;
+/** An amount as the stat strip shows it: -₹8,106.96, ₹1,500. */
+const rupees = (paise: number) => {
+  const abs = Math.abs(paise);
+  const digits = new Intl.NumberFormat('en-IN').format(Math.floor(abs / 100));
+  return `${paise < 0 ? '-' : ''}₹${digits}${abs % 100 ? `.${String(abs % 100).padStart(2, '0')}` : ''}`;
+};
 
 describe('the cash book', () => {
   it('opens June on the opening plus April and May, counts from the year’s start and agrees with the cash ledger', async () => {
@@ -145,8 +149,8 @@ describe('the cash book', () => {
     const first = await bodyRows(page).first().locator('th, td').allInnerTexts();
     expect(first[0]).toBe(String(before!.n + 1));
     // Its balance is the opening moved by its own in or out.
-    const moved = Number((first[5] || first[6])!.replaceAll(',', '')) * 100 * (first[5] ? 1 : -1);
-    expect(first[7]).toBe(rupees(opening + moved).slice(1));
+    const moved = Math.round(Number((first[5] || first[6])!.replaceAll(',', '')) * 100) * (first[5] ? 1 : -1);
+    expect(first[7]).toBe(rupees(opening + moved).replace('₹', ''));
     expect(await page.locator('.table-foot').innerText()).toBe('50 entries shown');
   });
 
@@ -157,10 +161,11 @@ describe('the cash book', () => {
     expect(await rowOf(page, 300).count()).toBe(0);
     const closing = (await stats(page))[3];
     await callApp(page, 'setConfig', 'hideDeleted', false);
+    await page.locator('.pager:not(.compact)').getByRole('button', { name: 'First' }).click();
     await rowOf(page, 300).waitFor();
     expect(await rowOf(page, 300).getAttribute('class')).toContain('void');
     const cells = await cellsOf(page, 300);
-    expect(cells[4]).toBe('Donations\nCancelled\nCancelled: entered twice');
+    expect(cells[4]).toBe('Donations Cancelled\nCancelled: entered twice');
     // The balance is the row before's.
     const before = await rowOf(page, 300)
       .locator('xpath=preceding-sibling::tr[1]')
@@ -193,7 +198,7 @@ describe('the lists and the bank books', () => {
     expect((await cellsOf(page, 1500))[0]).toBe('1499');
     expect((await cellsOf(page, 100))[6]).toBe('+ 1,500');
     expect((await cellsOf(page, 200)).slice(3, 7)).toEqual([
-      '1501 · Petty cash box',
+      '1500 · Petty cash box',
       '1999 · CASH IN HAND',
       '',
       '201.07',

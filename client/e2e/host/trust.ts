@@ -22,7 +22,7 @@ export interface TrustUser {
 
 /**
  * The chart: 101 Donations (default narration "Donation received"), 102 Rent received, 201
- * Electricity, 202 Repairs, 301 Bank of Baroda, 302 State Bank, 1501 Petty cash box (liquid), and
+ * Electricity, 202 Repairs, 301 Bank of Baroda, 302 State Bank, 1500 Petty cash box (liquid), and
  * the system accounts. Openings: cash ₹1,000, Bank of Baroda ₹5,000, the general fund ₹6,000.
  * Asha is admin, Mira manager, Dev data entry.
  */
@@ -58,7 +58,7 @@ export async function prepareTrust(
     await add(202, 'expense', 'Repairs');
     await add(301, 'bank', 'Bank of Baroda');
     await add(302, 'bank', 'State Bank');
-    await add(1501, 'liquid', 'Petty cash box');
+    await add(1500, 'liquid', 'Petty cash box');
     await writeOpenings(books, yearId, [
       [1999, 100_000],
       [301, 500_000],
