@@ -83,7 +83,9 @@ export function DayBookBar(props: DayBookBarProps) {
       <div className="daybook-tools">
         {banks.length > 0 ? (
           <span className={`inline-field bank-choice${tab === 'bank' ? '' : ' off'}`}>
-            <label htmlFor={`${id}-bank`}>{t.dbTabBank}</label>
+            <label className="sr-only" htmlFor={`${id}-bank`}>
+              {t.dbTabBank}
+            </label>
             <select
               id={`${id}-bank`}
               value={String(bank)}

@@ -26,13 +26,10 @@ import {
   bookPeriod,
   type DayTab,
   defaultMonth,
-  listedVouchers,
   listPeriod,
   openingOf,
   periodOf,
   tabCounts,
-  wholeBook,
-  wholeList,
 } from './dayBookRows';
 import { bookRowMatches, listRowMatches, namesOf, queryOf } from './dayBookSearch';
 import { BookStats, BookTable, ListStats, ListTable } from './DayBookTable';
@@ -76,10 +73,6 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
     setHelpSection(tab);
   }, [setHelpSection, tab]);
 
-  const listed = useMemo(
-    () => (books ? listedVouchers(books.vouchers, config.hideDeleted) : []),
-    [books, config.hideDeleted],
-  );
   const names = useMemo(() => namesOf(books?.accounts ?? [], lang), [books, lang]);
   const banks = useMemo(
     () => (books ? bankChoices(books, config.hideInactive) : []),
@@ -88,21 +81,17 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
   const bankChosen: BankChoice = bank !== 'all' && !banks.some((b) => b.code === bank) ? 'all' : bank;
   const hasBank = useMemo(() => (books ? bankAccounts(books.accounts).length > 0 : false), [books]);
 
-  // The whole year's rows of the view, then the period cut from them, then the search.
-  const whole = useMemo(() => {
+  // The period's rows of the view (serial numbers and balances from the year's start), then the search.
+  const hideDeleted = config.hideDeleted;
+  const cut = useMemo(() => {
     if (!books) return null;
     if (tab === 'cash' || tab === 'bank') {
       const codes = bookCodes(books.accounts, tab, bankChosen);
-      return { kind: 'book', book: wholeBook(listed, codes, openingOf(books, codes)) } as const;
+      const opening = openingOf(books, codes);
+      return { kind: 'book', ...bookPeriod(books.vouchers, hideDeleted, codes, opening, period) } as const;
     }
-    return { kind: 'list', list: wholeList(books, listed, tab) } as const;
-  }, [books, listed, tab, bankChosen]);
-  const cut = useMemo(() => {
-    if (!whole) return null;
-    return whole.kind === 'book'
-      ? ({ kind: 'book', ...bookPeriod(whole.book, period) } as const)
-      : ({ kind: 'list', ...listPeriod(whole.list, period) } as const);
-  }, [whole, period]);
+    return { kind: 'list', ...listPeriod(books, hideDeleted, tab, period) } as const;
+  }, [books, hideDeleted, tab, bankChosen, period]);
   const query = queryOf(search);
   const queryText = query?.text ?? '';
   const found = useMemo(() => {

@@ -13,6 +13,8 @@ import { accountLabel, accountName } from '../picker/accountLabel';
 import {
   amountSign,
   type BookEntry,
+  creditCodes,
+  debitCodes,
   type BookFigures,
   type ListEntry,
   type ListFigures,
@@ -141,8 +143,8 @@ export function ListTable({
   ...p
 }: TableBase<ListEntry> & { withBalances: boolean; withBank: boolean }) {
   const { t, names } = p;
-  const labels = (lines: { code: number }[]) =>
-    lines.map((l) => accountLabel(l.code, names.accounts.get(l.code), names.lang)).join(', ');
+  const labels = (codes: number[]) =>
+    codes.map((code) => accountLabel(code, names.accounts.get(code), names.lang)).join(', ');
   const columns: Column<ListEntry>[] = [
     ...common<ListEntry>(t),
     {
@@ -151,7 +153,7 @@ export function ListTable({
       className: 'account-cell',
       cell: (r) => (
         <span className="cell-name">
-          <span className="struck">{labels(r.debits)}</span>
+          <span className="struck">{labels(debitCodes(r.voucher))}</span>
           {r.voucher.void ? (
             <>
               {' '}
@@ -161,7 +163,12 @@ export function ListTable({
         </span>
       ),
     },
-    { id: 'credit', header: t.dbCreditAcc, className: 'account-cell struck', cell: (r) => labels(r.credits) },
+    {
+      id: 'credit',
+      header: t.dbCreditAcc,
+      className: 'account-cell struck',
+      cell: (r) => labels(creditCodes(r.voucher)),
+    },
     {
       id: 'narration',
       header: t.narr,

@@ -2,6 +2,7 @@
 // own money, the all-banks book, the tab counts and the search.
 import { describe, expect, it } from 'vitest';
 import { account, chart, voucher } from '../../data/books.fixture';
+import { journalRows, groupLookup, runningBook } from '../../data/runningBook';
 import type { YearBooks } from '../../data/types';
 import { yearFromLabel } from '../../domain/years';
 import {
@@ -10,13 +11,10 @@ import {
   bookCodes,
   bookPeriod,
   defaultMonth,
-  listedVouchers,
   listPeriod,
   openingOf,
   periodOf,
   tabCounts,
-  wholeBook,
-  wholeList,
 } from './dayBookRows';
 import {
   bookNarration,
@@ -56,11 +54,11 @@ const june = periodOf(year, '2025-06');
 const names = namesOf(accounts, 'en');
 
 describe('the cash book', () => {
-  const shown = listedVouchers(vouchers, false);
-  const book = wholeBook(shown, bookCodes(accounts, 'cash', 'all'), openingOf(books, [1999]));
+  const cash = (period: ReturnType<typeof periodOf>, hideDeleted = false) =>
+    bookPeriod(vouchers, hideDeleted, bookCodes(accounts, 'cash', 'all'), openingOf(books, [1999]), period);
 
   it('opens June on the year’s opening moved by April and May, serial numbers from the year’s start', () => {
-    const { rows, figures } = bookPeriod(book, june);
+    const { rows, figures } = cash(june);
     // 100 + 200 − 50 − 100 (the cancelled receipt of May moves nothing)
     expect(figures).toEqual({
       opening: 15_000,
@@ -77,19 +75,29 @@ describe('the cash book', () => {
   });
 
   it('shows a cancelled voucher in place without moving the balance or counting it', () => {
-    const { rows, figures } = bookPeriod(book, periodOf(year, '2025-05'));
+    const { rows, figures } = cash(periodOf(year, '2025-05'));
     expect(rows.map((r) => [r.voucher.no, r.voucher.void, r.balance])).toEqual([
       [3, false, 15_000],
       [4, true, 15_000],
     ]);
     expect(figures.count).toBe(1);
     // Left out while the organisation hides cancelled vouchers: the serial numbers close up.
-    const hidden = wholeBook(listedVouchers(vouchers, true), [1999], 10_000);
-    expect(bookPeriod(hidden, june).rows[0]?.sr).toBe(4);
+    expect(cash(june, true).rows[0]?.sr).toBe(4);
+  });
+
+  it('runs as the ledger’s running book does', () => {
+    for (const period of [null, june]) {
+      const ledger = runningBook(vouchers, [1999], 10_000, period?.from, period?.to);
+      const { rows, figures } = cash(period);
+      expect(rows.map((r) => [r.voucher.id, r.counterCode, r.in, r.out, r.balance])).toEqual(
+        ledger.rows.map((r) => [r.voucherId, r.counterCodes[0], r.debit, r.credit, r.balance]),
+      );
+      expect([figures.opening, figures.closing]).toEqual([ledger.openingDr, ledger.closingDr]);
+    }
   });
 
   it('takes the whole year without limits, and its default narration from the counter account', () => {
-    const { rows, figures } = bookPeriod(book, null);
+    const { rows, figures } = cash(null);
     expect(rows).toHaveLength(7);
     expect(figures.closing).toBe(161_000);
     expect(bookNarration(rows[0]!, names)).toBe('Donation received');
@@ -101,8 +109,7 @@ describe('the bank books', () => {
   it('show a transfer between two banks in the all-banks book with no counter account', () => {
     const codes = bookCodes(accounts, 'bank', 'all');
     expect(codes).toEqual([301, 302, 303]);
-    const book = wholeBook(vouchers, codes, openingOf(books, codes));
-    const { rows, figures } = bookPeriod(book, june);
+    const { rows, figures } = bookPeriod(vouchers, false, codes, openingOf(books, codes), june);
     expect(rows.map((r) => [r.voucher.no, r.counterCode, r.in, r.out])).toEqual([
       [7, undefined, 25_000, 25_000],
     ]);
@@ -111,8 +118,8 @@ describe('the bank books', () => {
   });
 
   it('of one bank have that bank’s opening and rows', () => {
-    const book = wholeBook(vouchers, bookCodes(accounts, 'bank', 302), openingOf(books, [302]));
-    expect(bookPeriod(book, null).figures).toEqual({
+    const book = bookPeriod(vouchers, false, bookCodes(accounts, 'bank', 302), openingOf(books, [302]), null);
+    expect(book.figures).toEqual({
       opening: 50_000,
       totalIn: 25_000,
       totalOut: 0,
@@ -130,10 +137,10 @@ describe('the bank books', () => {
 });
 
 describe('the list of all entries', () => {
-  const list = wholeList(books, listedVouchers(vouchers, false), 'all');
+  const list = (period: ReturnType<typeof periodOf>) => listPeriod(books, false, 'all', period);
 
   it('carries cash and bank balances from the year’s start, and the period’s figures by kind', () => {
-    const { rows, figures } = listPeriod(list, june);
+    const { rows, figures } = list(june);
     expect(rows.map((r) => [r.sr, r.voucher.no, r.cash, r.bank])).toEqual([
       [6, 6, 165_000, 153_000],
       [7, 7, 165_000, 153_000],
@@ -152,20 +159,27 @@ describe('the list of all entries', () => {
   });
 
   it('counts cash into the bank as own money, shown without a sign', () => {
-    const { rows, figures } = listPeriod(list, periodOf(year, '2025-05'));
+    const { rows, figures } = list(periodOf(year, '2025-05'));
     expect(figures).toMatchObject({ count: 2, receipts: 0, payments: 7_000, ownMoney: 10_000 });
     expect(rows.map((r) => amountSign(r))).toEqual([null, null, 'out']);
-    expect(amountSign(listPeriod(list, june).rows[0]!)).toBe('in');
+    expect(amountSign(list(june).rows[0]!)).toBe('in');
   });
 
   it('takes the narration of the first account that is not cash or a bank', () => {
-    const rows = listPeriod(list, null).rows;
+    const rows = list(null).rows;
     expect(listNarration(rows[0]!, names)).toBe('Donation received');
     expect(listNarration(rows[6]!, names)).toBe('');
   });
 
+  it('lists the vouchers and amounts of the journal rows', () => {
+    const journal = journalRows(vouchers, 'all', groupLookup(accounts));
+    expect(list(null).rows.map((r) => [r.voucher.id, r.amount])).toEqual(
+      journal.map((r) => [r.voucher.id, r.amount]),
+    );
+  });
+
   it('lists only transfers on the transfers tab, numbered among themselves', () => {
-    const transfers = wholeList(books, vouchers, 'transfer');
+    const transfers = listPeriod(books, false, 'transfer', null);
     expect(transfers.rows.map((r) => [r.sr, r.voucher.no])).toEqual([[1, 7]]);
   });
 });
@@ -186,8 +200,8 @@ describe('the tabs and the month first shown', () => {
 });
 
 describe('search', () => {
-  const cash = wholeBook(vouchers, [1999], 10_000).rows;
-  const list = wholeList(books, vouchers, 'all').rows;
+  const cash = bookPeriod(vouchers, false, [1999], 10_000, null).rows;
+  const list = listPeriod(books, false, 'all', null).rows;
   const found = (typed: string) => {
     const q = queryOf(typed)!;
     return {

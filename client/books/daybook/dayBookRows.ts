@@ -6,7 +6,7 @@
 // A large trust's year holds 100,000 vouchers: the whole-year rows are built once per change of
 // the books or of the view, a month is a slice of them, and no text is made for a row until it is
 // drawn or searched.
-import { groupLookup, type GroupOf, journalRows, runningBook } from '../../data/runningBook';
+import { groupLookup, type GroupOf, inBookOrder } from '../../data/runningBook';
 import { type Account, CASH_CODE, type Voucher, type YearBooks } from '../../data/types';
 import { toDebitPositive } from '../../domain/money';
 import type { FinancialYear } from '../../domain/years';
@@ -18,11 +18,6 @@ export type BankChoice = 'all' | number;
 
 /** A period of the year: a month's first and last day, or null for the whole year (no limits). */
 export type Period = { from: string; to: string } | null;
-
-/** The vouchers the lists show: cancelled ones only while the organisation shows them. */
-export function listedVouchers(vouchers: readonly Voucher[], hideDeleted: boolean): readonly Voucher[] {
-  return hideDeleted ? vouchers.filter((v) => !v.void) : vouchers;
-}
 
 /** Every account of group bank, active or not, by code: the accounts the bank books are made of. */
 export function bankAccounts(accounts: readonly Account[]): Account[] {
@@ -89,29 +84,6 @@ export interface BookEntry {
   balance: number;
 }
 
-export interface WholeBook {
-  opening: number;
-  rows: BookEntry[];
-}
-
-/** The book of the whole year over `codes`, from its debit-positive opening. */
-export function wholeBook(listed: readonly Voucher[], codes: readonly number[], opening: number): WholeBook {
-  const book = runningBook(listed, codes, opening);
-  const byId = new Map<number, Voucher>();
-  for (const v of listed) byId.set(v.id, v);
-  return {
-    opening: book.openingDr,
-    rows: book.rows.map((row, i) => ({
-      sr: i + 1,
-      voucher: byId.get(row.voucherId) as Voucher,
-      counterCode: row.counterCodes[0],
-      in: row.debit,
-      out: row.credit,
-      balance: row.balance,
-    })),
-  };
-}
-
 export interface BookFigures {
   opening: number;
   totalIn: number;
@@ -121,36 +93,58 @@ export interface BookFigures {
   count: number;
 }
 
-/** The first and one past the last row of a period, in rows kept in date order. */
-function periodBounds<R>(rows: readonly R[], dateOf: (row: R) => string, period: Period): [number, number] {
-  if (period === null) return [0, rows.length];
-  const firstAtOrAfter = (date: string) => {
-    let low = 0;
-    let high = rows.length;
-    while (low < high) {
-      const mid = (low + high) >>> 1;
-      if (dateOf(rows[mid] as R) < date) low = mid + 1;
-      else high = mid;
-    }
-    return low;
-  };
-  // The day after the period's end, as text: any date of the period sorts below `${to}~`.
-  return [firstAtOrAfter(period.from), firstAtOrAfter(`${period.to}~`)];
-}
+/** Whether a voucher is shown: cancelled ones only while the organisation shows them. */
+const shown = (voucher: Voucher, hideDeleted: boolean) => !(hideDeleted && voucher.void);
 
-/** The rows of a period and its figures; the opening is the whole year's balance before its first row. */
-export function bookPeriod(book: WholeBook, period: Period): { rows: BookEntry[]; figures: BookFigures } {
-  const [first, end] = periodBounds(book.rows, (r) => r.voucher.date, period);
-  const opening = first === 0 ? book.opening : (book.rows[first - 1] as BookEntry).balance;
-  const rows = book.rows.slice(first, end);
+/**
+ * The rows of a book over `codes` in a period, with the period's figures: the running book of the
+ * ledger (data/runningBook.ts) from the debit-positive opening of the year, every earlier voucher
+ * moving the opening and counting towards the rows' serial numbers. One pass over the year; rows
+ * are made only for the period.
+ */
+export function bookPeriod(
+  vouchers: readonly Voucher[],
+  hideDeleted: boolean,
+  codes: readonly number[],
+  yearOpening: number,
+  period: Period,
+): { rows: BookEntry[]; figures: BookFigures } {
+  const book = new Set(codes);
+  let opening = yearOpening;
+  let before = 0;
   let totalIn = 0;
   let totalOut = 0;
   let count = 0;
-  for (const row of rows) {
-    if (row.voucher.void) continue;
-    totalIn += row.in;
-    totalOut += row.out;
-    count++;
+  const rows: BookEntry[] = [];
+  for (const voucher of inBookOrder(vouchers)) {
+    if (period !== null && voucher.date > period.to) break;
+    if (!shown(voucher, hideDeleted)) continue;
+    let onBook = false;
+    let debit = 0;
+    let credit = 0;
+    let counterCode: number | undefined;
+    for (const line of voucher.lines) {
+      if (book.has(line.accountCode)) {
+        onBook = true;
+        debit += line.debit;
+        credit += line.credit;
+      } else if (counterCode === undefined) {
+        counterCode = line.accountCode;
+      }
+    }
+    if (!onBook) continue;
+    if (period !== null && voucher.date < period.from) {
+      before++;
+      if (!voucher.void) opening += debit - credit;
+      continue;
+    }
+    if (!voucher.void) {
+      totalIn += debit;
+      totalOut += credit;
+      count++;
+    }
+    const balance = opening + totalIn - totalOut;
+    rows.push({ sr: before + rows.length + 1, voucher, counterCode, in: debit, out: credit, balance });
   }
   return { rows, figures: { opening, totalIn, totalOut, closing: opening + totalIn - totalOut, count } };
 }
@@ -160,8 +154,6 @@ export function bookPeriod(book: WholeBook, period: Period): { rows: BookEntry[]
 export interface ListEntry {
   sr: number;
   voucher: Voucher;
-  debits: { code: number; amount: number }[];
-  credits: { code: number; amount: number }[];
   /** The total of its debits. */
   amount: number;
   /** Moves the organisation's own money between cash, banks and deposits. */
@@ -169,39 +161,6 @@ export interface ListEntry {
   /** Cash in hand and money in banks after the row (debit-positive). */
   cash: number;
   bank: number;
-}
-
-export interface WholeList {
-  cashOpening: number;
-  bankOpening: number;
-  rows: ListEntry[];
-}
-
-/** Own money moves between cash, banks, investments and liquid assets, not by a transfer. */
-const OWN_MONEY = new Set(['cash', 'bank', 'investments', 'liquid']);
-
-export function wholeList(books: YearBooks, listed: readonly Voucher[], tab: 'all' | 'transfer'): WholeList {
-  const groupOf: GroupOf = groupLookup(books.accounts);
-  const cashCodes = books.accounts.filter((a) => a.group === 'cash').map((a) => a.code);
-  const bankCodes = bankAccounts(books.accounts).map((a) => a.code);
-  const cashOpening = openingOf(books, cashCodes);
-  const bankOpening = openingOf(books, bankCodes);
-  let cash = cashOpening;
-  let bank = bankOpening;
-  const rows = journalRows(listed, tab, groupOf).map((row, i): ListEntry => {
-    const voucher = row.voucher;
-    let ownMoney = voucher.type !== 'transfer';
-    for (const line of voucher.lines) {
-      const group = groupOf(line.accountCode);
-      if (!voucher.void) {
-        if (group === 'cash') cash += line.debit - line.credit;
-        else if (group === 'bank') bank += line.debit - line.credit;
-      }
-      if (!OWN_MONEY.has(group ?? '')) ownMoney = false;
-    }
-    return { sr: i + 1, ...row, ownMoney, cash, bank };
-  });
-  return { cashOpening, bankOpening, rows };
 }
 
 export interface ListFigures {
@@ -215,27 +174,81 @@ export interface ListFigures {
   bankOpening: number;
 }
 
-/** The rows of a period and its figures: each counted voucher goes to one figure, own money first. */
-export function listPeriod(list: WholeList, period: Period): { rows: ListEntry[]; figures: ListFigures } {
-  const [first, end] = periodBounds(list.rows, (r) => r.voucher.date, period);
-  const before = first === 0 ? undefined : (list.rows[first - 1] as ListEntry);
-  const rows = list.rows.slice(first, end);
+/** The accounts of a voucher's debit lines, and of its credit lines, in line order. */
+export function debitCodes(voucher: Voucher): number[] {
+  return voucher.lines.filter((l) => l.debit > 0).map((l) => l.accountCode);
+}
+export function creditCodes(voucher: Voucher): number[] {
+  return voucher.lines.filter((l) => !(l.debit > 0) && l.credit > 0).map((l) => l.accountCode);
+}
+
+/** Own money moves between cash, banks, investments and liquid assets, not by a transfer. */
+const OWN_MONEY = new Set(['cash', 'bank', 'investments', 'liquid']);
+
+/**
+ * The list rows of a period (every voucher, or the transfers) with the cash and bank balances after
+ * each, carried from the year's openings by every earlier voucher, and the period's figures (each
+ * counted voucher goes to one: own money first, else by its type). One pass over the year; rows are
+ * made only for the period, and the lines are read again only for the rows drawn or searched.
+ */
+export function listPeriod(
+  books: YearBooks,
+  hideDeleted: boolean,
+  tab: 'all' | 'transfer',
+  period: Period,
+): { rows: ListEntry[]; figures: ListFigures } {
+  // 1 cash, 2 bank, 3 other own money, 0 anything else.
+  const kind = new Map<number, number>();
+  for (const a of books.accounts) {
+    kind.set(a.code, a.group === 'cash' ? 1 : a.group === 'bank' ? 2 : OWN_MONEY.has(a.group ?? '') ? 3 : 0);
+  }
+  const groupOf: GroupOf = groupLookup(books.accounts);
+  let cash = openingOf(
+    books,
+    books.accounts.filter((a) => groupOf(a.code) === 'cash').map((a) => a.code),
+  );
+  let bank = openingOf(
+    books,
+    bankAccounts(books.accounts).map((a) => a.code),
+  );
+  let before = 0;
   const figures: ListFigures = {
     count: 0,
     receipts: 0,
     payments: 0,
     ownMoney: 0,
     transfers: 0,
-    cashOpening: before?.cash ?? list.cashOpening,
-    bankOpening: before?.bank ?? list.bankOpening,
+    cashOpening: cash,
+    bankOpening: bank,
   };
-  for (const row of rows) {
-    if (row.voucher.void) continue;
+  const rows: ListEntry[] = [];
+  for (const voucher of inBookOrder(books.vouchers)) {
+    if (period !== null && voucher.date > period.to) break;
+    if (!shown(voucher, hideDeleted) || (tab === 'transfer' && voucher.type !== 'transfer')) continue;
+    let ownMoney = voucher.type !== 'transfer';
+    let amount = 0;
+    for (const line of voucher.lines) {
+      const k = kind.get(line.accountCode) ?? 0;
+      if (line.debit > 0) amount += line.debit;
+      if (!voucher.void) {
+        if (k === 1) cash += line.debit - line.credit;
+        else if (k === 2) bank += line.debit - line.credit;
+      }
+      if (k === 0) ownMoney = false;
+    }
+    if (period !== null && voucher.date < period.from) {
+      before++;
+      figures.cashOpening = cash;
+      figures.bankOpening = bank;
+      continue;
+    }
+    rows.push({ sr: before + rows.length + 1, voucher, amount, ownMoney, cash, bank });
+    if (voucher.void) continue;
     figures.count++;
-    if (row.ownMoney) figures.ownMoney += row.amount;
-    else if (row.voucher.type === 'receipt') figures.receipts += row.amount;
-    else if (row.voucher.type === 'payment') figures.payments += row.amount;
-    else figures.transfers += row.amount;
+    if (ownMoney) figures.ownMoney += amount;
+    else if (voucher.type === 'receipt') figures.receipts += amount;
+    else if (voucher.type === 'payment') figures.payments += amount;
+    else figures.transfers += amount;
   }
   return { rows, figures };
 }

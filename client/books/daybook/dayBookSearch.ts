@@ -4,7 +4,7 @@
 import type { Account, Voucher } from '../../data/types';
 import { isAmountError, parseAmount } from '../../domain/money';
 import { accountNarration, type Language } from '../picker/accountLabel';
-import type { BookEntry, ListEntry } from './dayBookRows';
+import { type BookEntry, creditCodes, debitCodes, type ListEntry } from './dayBookRows';
 
 /** The chart as the rows look it up, with the English names lower-cased once for the search. */
 export interface Names {
@@ -37,9 +37,9 @@ export function bookNarration(row: BookEntry, names: Names): string {
  */
 export function listNarration(row: ListEntry, names: Names): string {
   if (row.voucher.narration !== '') return row.voucher.narration;
-  for (const line of [...row.debits, ...row.credits]) {
-    const group = names.accounts.get(line.code)?.group;
-    if (group !== 'cash' && group !== 'bank') return defaultNarration(line.code, names);
+  for (const code of [...debitCodes(row.voucher), ...creditCodes(row.voucher)]) {
+    const group = names.accounts.get(code)?.group;
+    if (group !== 'cash' && group !== 'bank') return defaultNarration(code, names);
   }
   return '';
 }
@@ -84,8 +84,9 @@ export function listRowMatches(row: ListEntry, query: Query, names: Names): bool
   return (
     (query.amount !== null && row.amount === query.amount) ||
     numberMatches(row.voucher, query) ||
-    row.debits.some((d) => accountMatches(d.code, query, names)) ||
-    row.credits.some((c) => accountMatches(c.code, query, names)) ||
+    row.voucher.lines.some(
+      (l) => (l.debit > 0 || l.credit > 0) && accountMatches(l.accountCode, query, names),
+    ) ||
     listNarration(row, names).toLowerCase().includes(query.lower)
   );
 }

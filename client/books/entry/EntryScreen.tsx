@@ -15,7 +15,7 @@ import { useYearBooks } from '../../state/books';
 import { targetFor } from '../../state/navigation';
 import { useMay } from '../../state/useMay';
 import { useWriteRunner } from '../../state/writeRunner';
-import type { HeldBooks } from '../../state/yearBooksStore';
+import type { BooksKey, HeldBooks } from '../../state/yearBooksStore';
 import { frequentAccounts } from '../picker/accountSearch';
 import { EntryPreview, type SavedEntry, SavedNow } from './EntryPreview';
 import {
@@ -34,6 +34,28 @@ import { saveNewVoucher, withVoucher } from './voucherWrites';
 
 /** "Saved just now" keeps this many, newest first. */
 const SAVED_KEPT = 8;
+
+interface Usage {
+  frequent: readonly number[];
+  preferred: number | null;
+}
+const NO_USAGE: Usage = { frequent: [], preferred: null };
+const usage = new WeakMap<BooksKey, Usage>();
+
+/**
+ * The frequent accounts and the preferred bank of the books as read: once per read (a saved
+ * voucher merged in keeps the read's key, so a save does not count a large year's lines again;
+ * the reload behind it does).
+ */
+function usageOf(held: HeldBooks): Usage {
+  let found = usage.get(held.key);
+  if (!found) {
+    const { accounts, vouchers } = held.books;
+    found = { frequent: frequentAccounts(accounts, vouchers), preferred: preferredBank(accounts, vouchers) };
+    usage.set(held.key, found);
+  }
+  return found;
+}
 
 export function EntryScreen() {
   const { t, year, years } = useApp();
@@ -96,8 +118,7 @@ function EntryForm({
   const disabled = held === null || closed;
   const books = held?.books ?? null;
   const accounts = useMemo(() => books?.accounts ?? [], [books]);
-  const frequent = useMemo(() => (books ? frequentAccounts(books.accounts, books.vouchers) : []), [books]);
-  const preferred = useMemo(() => (books ? preferredBank(books.accounts, books.vouchers) : null), [books]);
+  const { frequent, preferred } = held ? usageOf(held) : NO_USAGE;
   const next = useMemo(() => (books ? numberShown(books.vouchers) : null), [books]);
 
   useEffect(() => {

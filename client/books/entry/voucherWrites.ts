@@ -6,14 +6,14 @@ import {
   cancelVoucher,
   changeVoucher,
   createNumberedVoucher,
-  readVoucher,
+  readVoucherWhole,
   restoreVoucher,
 } from '../../data/ops/vouchers';
 import type { Voucher, YearBooks } from '../../data/types';
 import type { VoucherDraft } from './voucherForm';
 
 async function readBack(yearId: number, no: number): Promise<Voucher> {
-  const stored = await readVoucher(await booksConnection(), yearId, no);
+  const stored = await readVoucherWhole(await booksConnection(), yearId, no);
   if (!stored) throw new Error(`voucher ${no} was not found after the write`);
   return stored;
 }
@@ -66,7 +66,9 @@ const before = (a: Voucher, b: Voucher) => a.date < b.date || (a.date === b.date
  */
 export function withVoucher(voucher: Voucher) {
   return (books: YearBooks): YearBooks => {
-    const others = books.vouchers.filter((v) => v.id !== voucher.id);
+    const others = books.vouchers.slice();
+    const at = others.findIndex((v) => v.id === voucher.id);
+    if (at >= 0) others.splice(at, 1);
     // The first voucher that does not come before it; the list is in date and number order.
     let low = 0;
     let high = others.length;

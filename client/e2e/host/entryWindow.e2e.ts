@@ -51,7 +51,7 @@ async function screenshot(driver: Driver, name: string) {
 /** The cells' texts of the Day Book rows. */
 const dayRows = (driver: Driver) =>
   driver.execute<string[][]>(
-    `return [...document.querySelectorAll('.daybook-table tbody tr')].map((r) => [...r.cells].map((c) => c.innerText));`,
+    `return [...document.querySelectorAll('.daybook-table tbody tr')].map((r) => [...r.cells].map((c) => c.innerText.trim()));`,
   );
 
 it('lets a treasurer type vouchers by the keyboard alone and find them in the Day Book', async () => {
@@ -151,7 +151,7 @@ it('lets a treasurer type vouchers by the keyboard alone and find them in the Da
   await until(driver, toastIs('Voucher 3 saved – ₹300'), 'the transfer saved');
   expect(
     await driver.execute<string[]>(
-      "return [...document.querySelectorAll('.saved-list li')].map((li) => li.innerText.replace(/\\s+/g, ' '));",
+      "return [...document.querySelectorAll('.saved-list li')].map((li) => li.innerText.replace(/\\s+/g, ' ').trim());",
     ),
   ).toEqual([
     '#3 301 · Bank of Baroda Transfer ₹300',
