@@ -22,6 +22,7 @@ import { ensureOrganisationListed } from '../../client/data/ops/organisations';
 import { startServer } from '../../client/e2e/host/server';
 import { startHost } from '../w2/host';
 
+/** Rounds of (a) and (c); fewer for a quick look (SAVES=10 EDITS=5 ./run.sh). */
 const SAVES = Number(process.env.SAVES ?? 40);
 const EDITS = Number(process.env.EDITS ?? 20);
 const [program, w2Home, bundle, clientDir] = process.argv.slice(2);
@@ -137,9 +138,6 @@ try {
   const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => {
-    if (m.text().startsWith('PERF')) console.log(m.text());
-  });
   await page.goto(server.url);
   await page.waitForFunction(
     () => (window as unknown as { nivakhaApp?: { current: { phase: string } } }).nivakhaApp?.current.phase === 'signIn',

@@ -55,16 +55,11 @@ export function useWriteRunner(): WriteRunner {
     setBusy(true);
     setFailure(null);
     try {
-      const t0 = performance.now();
       const value = await track(write());
-      const t1 = performance.now();
       const merged = options.merge?.(value);
       if (merged) store.replace(merged);
-      const t2 = performance.now();
       const reload = typeof options.reload === 'function' ? options.reload(value) : options.reload !== false;
       if (reload) latest.current.reload();
-      const t3 = performance.now();
-      console.log(`PERF write ${(t1 - t0).toFixed(1)} merge ${(t2 - t1).toFixed(1)} reload ${(t3 - t2).toFixed(1)}`);
       return { ok: true, value } as const;
     } catch (e) {
       const error = failureText(e);
