@@ -192,21 +192,21 @@ std::pair<std::shared_ptr<Pool>, Access> DbState::lookup(const std::string& name
 ExecResult DbState::execute(const std::string& name, const std::string& query, const nlohmann::json& values) {
   auto [pool, access] = lookup(name);
   if (access == Access::Preview) throw CommandError(kRefusal);
+  if (is_blank_sql(query)) throw CommandError(kNoStatement);
   if (!statement_allowed(query, values, folder_.path())) throw CommandError(kRefusal);
   try {
     Pool::Lease conn = pool->acquire();
     std::string_view tail;
     ResetOnExit stmt{conn->prepare_cached(query, &tail)};
+    if (stmt.stmt == nullptr) throw CommandError(kNoStatement);
     if (!is_blank_sql(tail)) throw CommandError(kRefusal);
     ExecResult result;
-    if (stmt.stmt != nullptr) {
-      bind_values(stmt.stmt, values);
-      int rc = SQLITE_ROW;
-      while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.stmt);
-      check(conn->get(), rc);
-      if (sqlite3_stmt_readonly(stmt.stmt) == 0) {
-        result.rows_affected = static_cast<std::uint64_t>(sqlite3_changes64(conn->get()));
-      }
+    bind_values(stmt.stmt, values);
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.stmt);
+    check(conn->get(), rc);
+    if (sqlite3_stmt_readonly(stmt.stmt) == 0) {
+      result.rows_affected = static_cast<std::uint64_t>(sqlite3_changes64(conn->get()));
     }
     result.last_insert_id = sqlite3_last_insert_rowid(conn->get());
     return result;
@@ -221,13 +221,14 @@ ExecResult DbState::execute(const std::string& name, const std::string& query, c
 
 std::string DbState::select(const std::string& name, const std::string& query, const nlohmann::json& values) {
   auto [pool, access] = lookup(name);
+  if (is_blank_sql(query)) throw CommandError(kNoStatement);
   if (!statement_allowed(query, values, folder_.path())) throw CommandError(kRefusal);
   try {
     Pool::Lease conn = pool->acquire();
     std::string_view tail;
     ResetOnExit stmt{conn->prepare_cached(query, &tail)};
+    if (stmt.stmt == nullptr) throw CommandError(kNoStatement);
     if (!is_blank_sql(tail)) throw CommandError(kRefusal);
-    if (stmt.stmt == nullptr) return "[]";
     // A preview connection is query-only, so a write sent through select is
     // refused by SQLite as well.
     bind_values(stmt.stmt, values);

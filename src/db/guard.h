@@ -35,4 +35,8 @@ bool statement_allowed(std::string_view sql, const nlohmann::json& values, const
 // The one refusal text for everything the channel refuses.
 inline constexpr const char* kRefusal = "not allowed";
 
+// The answer to a query text that holds no statement at all (empty, blank,
+// only comments or semicolons).
+inline constexpr const char* kNoStatement = "the query holds no statement";
+
 }  // namespace nivakha::db

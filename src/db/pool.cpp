@@ -23,6 +23,12 @@ sqlite3_stmt* Connection::prepare_cached(const std::string& sql, std::string_vie
   std::string_view rest;
   Stmt stmt = db_.prepare(sql, &rest, cache_size_ > 0 ? SQLITE_PREPARE_PERSISTENT : 0);
   std::size_t offset = sql.size() - rest.size();
+  // A text without a statement prepares to nothing; nothing is cached for
+  // it, so a cache hit always holds a statement.
+  if (!stmt) {
+    *tail = std::string_view(sql).substr(offset);
+    return nullptr;
+  }
   lru_.push_front(Entry{sql, stmt.release(), offset});
   index_.emplace(std::string_view(lru_.front().sql), lru_.begin());
   while (lru_.size() > std::max<std::size_t>(cache_size_, 1)) {

@@ -50,6 +50,7 @@ class Connection {
   // A prepared statement for sql, from the cache when it was prepared
   // before; reset and cleared of bindings. tail receives the text after
   // the first statement. The statement stays owned by the connection.
+  // nullptr when sql holds no statement (tail then points into sql).
   sqlite3_stmt* prepare_cached(const std::string& sql, std::string_view* tail);
 
   std::chrono::steady_clock::time_point created;
