@@ -11,7 +11,11 @@
 namespace nivakha::db {
 namespace {
 
-std::string database_error(const std::exception& e) { return std::string("error returned from database: ") + e.what(); }
+// A write the connection's rules refused is a refusal like the guard's.
+std::string database_error(const SqliteError& e) {
+  if ((e.code() & 0xff) == SQLITE_AUTH) return kRefusal;
+  return std::string("error returned from database: ") + e.what();
+}
 
 void remove_with_companions(const std::filesystem::path& file) {
   std::error_code ignored;
@@ -124,6 +128,11 @@ void DbState::open(const std::string& name) {
   }
   PoolOptions pool_options = options_.pool;
   pool_options.query_only = resolved.access == Access::Preview;
+  if (!options_.write_rules) {
+    pool_options.write_rules = WriteRules::None;
+  } else {
+    pool_options.write_rules = resolved.access == Access::Books ? WriteRules::Books : WriteRules::Common;
+  }
   registry_.emplace(name, Entry{1, resolved.access, std::make_shared<Pool>(resolved.file, pool_options)});
 }
 
@@ -196,6 +205,7 @@ ExecResult DbState::execute(const std::string& name, const std::string& query, c
   if (!statement_allowed(query, values, folder_.path())) throw CommandError(kRefusal);
   try {
     Pool::Lease conn = pool->acquire();
+    conn->set_conflict_clause(has_conflict_clause(query));
     std::string_view tail;
     ResetOnExit stmt{conn->prepare_cached(query, &tail)};
     if (stmt.stmt == nullptr) throw CommandError(kNoStatement);
@@ -225,6 +235,7 @@ std::string DbState::select(const std::string& name, const std::string& query, c
   if (!statement_allowed(query, values, folder_.path())) throw CommandError(kRefusal);
   try {
     Pool::Lease conn = pool->acquire();
+    conn->set_conflict_clause(has_conflict_clause(query));
     std::string_view tail;
     ResetOnExit stmt{conn->prepare_cached(query, &tail)};
     if (stmt.stmt == nullptr) throw CommandError(kNoStatement);

@@ -141,6 +141,19 @@ bool is_blank_sql(std::string_view sql) {
   return true;
 }
 
+bool has_conflict_clause(std::string_view sql) {
+  std::vector<Token> tokens = tokenize(sql);
+  auto word = [&](std::size_t i, std::string_view text) {
+    return i < tokens.size() && tokens[i].kind == Token::Kind::Word && tokens[i].text == text;
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (word(i, "OR") && i > 0 && (word(i - 1, "INSERT") || word(i - 1, "UPDATE"))) return true;
+    bool call = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Kind::Punct && tokens[i + 1].text == "(";
+    if (word(i, "REPLACE") && !call) return true;
+  }
+  return false;
+}
+
 bool is_own_database_name(std::string_view file_name) {
   std::string name = lower_ascii(file_name);
   static constexpr std::array<std::string_view, 4> fixed = {"vahro.db", "system.db", "vahro-dev.db", "system-dev.db"};

@@ -28,6 +28,11 @@ bool is_blank_sql(std::string_view sql);
 // org-<digits>-dev.db.
 bool is_own_database_name(std::string_view file_name);
 
+// True when a statement's text carries a conflict clause: INSERT OR ...,
+// UPDATE OR ..., or REPLACE used as a statement or a resolution (the
+// replace() function is not one).
+bool has_conflict_clause(std::string_view sql);
+
 // Decides whether a client statement may run. data_folder is the resolved
 // data folder (VACUUM INTO may not write into it).
 bool statement_allowed(std::string_view sql, const nlohmann::json& values, const std::filesystem::path& data_folder);

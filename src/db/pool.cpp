@@ -4,8 +4,14 @@
 
 namespace nivakha::db {
 
-Connection::Connection(Db db, std::size_t cache_size)
-    : created(std::chrono::steady_clock::now()), last_used(created), db_(std::move(db)), cache_size_(cache_size) {}
+Connection::Connection(Db db, std::size_t cache_size, WriteRules rules)
+    : created(std::chrono::steady_clock::now()),
+      last_used(created),
+      db_(std::move(db)),
+      cache_size_(cache_size),
+      guard_{rules, false} {
+  install_write_rules(db_.get(), &guard_);
+}
 
 Connection::~Connection() {
   for (Entry& e : lru_) sqlite3_finalize(e.stmt);
@@ -56,7 +62,7 @@ bool Pool::expired(const Connection& c, std::chrono::steady_clock::time_point no
 std::unique_ptr<Connection> Pool::connect() {
   Db db = Db::open(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (options_.query_only) db.exec("PRAGMA query_only = ON");
-  return std::make_unique<Connection>(std::move(db), options_.statement_cache);
+  return std::make_unique<Connection>(std::move(db), options_.statement_cache, options_.write_rules);
 }
 
 Pool::Lease Pool::acquire() {
