@@ -34,7 +34,8 @@ bool is_own_database_name(std::string_view file_name);
 bool has_conflict_clause(std::string_view sql);
 
 // Decides whether a client statement may run. data_folder is the resolved
-// data folder (VACUUM INTO may not write into it).
+// data folder (VACUUM INTO may not write into it, nor to a path with a NUL
+// inside, nor to one that is a link or a second name of an existing file).
 bool statement_allowed(std::string_view sql, const nlohmann::json& values, const std::filesystem::path& data_folder);
 
 // The one refusal text for everything the channel refuses.

@@ -92,7 +92,6 @@ PathReply path_reply(Reply reply) {
 // Only addresses for a browser or a mail program leave the program; a page
 // must not make the desktop open files or other handlers.
 bool allowed_url(std::string_view url) {
-  if (url.find('\0') != std::string_view::npos) return false;  // the browser would see only the part before it
   for (std::string_view scheme : {"https://", "http://", "mailto:"}) {
     if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) return true;
   }
@@ -111,6 +110,8 @@ const std::map<std::string, Handler, std::less<>>& table() {
       {"shell_open_url",
        [](Shell& s, const Args& a, const Reply&) -> std::optional<std::string> {
          std::string url = a.string("url");
+         // The browser would see only the part before a NUL.
+         if (url.find('\0') != std::string::npos) a.fail("url must not contain a NUL character");
          if (!allowed_url(url)) throw CommandError("not a web address: " + url);
          s.open_url(url);
          return "null";
