@@ -2,12 +2,12 @@
 // screen or page in view. Screens that later versions bring show a calm placeholder meanwhile.
 import { useEffect, useRef } from 'react';
 import { OrganisationsPage } from '../home/OrganisationsPage';
-import { useFrame } from './AppProvider';
+import { useFrame } from '../state/AppProvider';
 import { Header } from './Header';
-import { Placeholder } from './Placeholder';
+import { Placeholder } from '../controls/Placeholder';
 import { usePageFill } from './pageFill';
 import { homePages, menuScreens, SideMenu } from './SideMenu';
-import type { IconName } from './icons';
+import type { IconName } from '../controls/icons';
 
 function Content() {
   const app = useFrame();

@@ -2,10 +2,10 @@
 // End jump; Tab, Escape or a press outside close it, and closing by key returns to the button.
 import { type KeyboardEvent, useEffect, useId, useRef, useState } from 'react';
 import { fill, type TextTable } from '../text/catalogue';
-import { roleTextKey } from '../users/roles';
-import { avatarInitial } from '../users/signInScreen';
-import type { User } from './app';
-import { Glyph, type IconName } from './icons';
+import { roleTextKey } from '../auth/roles';
+import { avatarInitial } from '../auth/signInScreen';
+import type { User } from '../state/app';
+import { Glyph, type IconName } from '../controls/icons';
 
 export interface UserMenuItem {
   id: string;

@@ -105,28 +105,18 @@ export async function removeAccount(books: Connection, code: number): Promise<vo
   await books.execute('INSERT INTO account_removal (code) VALUES ($1)', [code]);
 }
 
-/** The legacy columns the schema still checks, kept in step with the group. */
-const LEGACY: Record<AccountGroup, { grp: string; placement: string | null }> = {
-  income: { grp: 'income', placement: null },
-  expense: { grp: 'expense', placement: null },
-  capital: { grp: 'fund', placement: 'fund' },
-  funds: { grp: 'fund', placement: 'fund' },
-  loans: { grp: 'fund', placement: 'liability' },
-  creditors: { grp: 'fund', placement: 'liability' },
-  depositsReceived: { grp: 'fund', placement: 'liability' },
-  fixedAssets: { grp: 'asset', placement: 'fixedAsset' },
-  investments: { grp: 'bank', placement: null },
-  depositsPaid: { grp: 'asset', placement: 'receivable' },
-  debtors: { grp: 'asset', placement: 'receivable' },
-  bank: { grp: 'bank', placement: null },
-  cash: { grp: 'cash', placement: null },
-  liquid: { grp: 'asset', placement: 'receivable' },
-};
+/** An account of a whole chart (first run, a new organisation); every one is created active. */
+export type ChartAccount = AccountFields;
 
-export type ChartAccount = AccountFields & { active: boolean };
-
-/** Inserts a whole chart in one statement (first run, a new organisation). */
-export async function writeChart(books: Connection, chart: readonly ChartAccount[]): Promise<void> {
+/**
+ * Creates a whole chart, each account with a zero opening in the year, in one statement through
+ * `account_entry`: the chart is written whole or not at all.
+ */
+export async function writeChart(
+  books: Connection,
+  chart: readonly ChartAccount[],
+  yearId: number,
+): Promise<void> {
   const rows = chart.map((a) => ({
     code: a.code,
     name_gu: a.nameGu,
@@ -134,18 +124,14 @@ export async function writeChart(books: Connection, chart: readonly ChartAccount
     narration_gu: a.narrationGu,
     narration_en: a.narrationEn,
     acc_group: a.group,
-    grp: LEGACY[a.group].grp,
-    placement: LEGACY[a.group].placement,
     normal_side: normalSideOf(a.group),
-    active: a.active ? 1 : 0,
   }));
   await books.execute(
-    'INSERT INTO account (code, name_gu, name_en, narration_gu, narration_en, acc_group, grp, placement, ' +
-      "normal_side, active) SELECT json_extract(value, '$.code'), json_extract(value, '$.name_gu'), " +
+    'INSERT INTO account_entry (code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, ' +
+      "is_new, year_id, opening_paise) SELECT json_extract(value, '$.code'), json_extract(value, '$.name_gu'), " +
       "json_extract(value, '$.name_en'), json_extract(value, '$.narration_gu'), " +
-      "json_extract(value, '$.narration_en'), json_extract(value, '$.acc_group'), json_extract(value, '$.grp'), " +
-      "json_extract(value, '$.placement'), json_extract(value, '$.normal_side'), json_extract(value, '$.active') " +
-      'FROM json_each($1)',
-    [JSON.stringify(rows)],
+      "json_extract(value, '$.narration_en'), json_extract(value, '$.acc_group'), " +
+      "json_extract(value, '$.normal_side'), 1, $2, 0 FROM json_each($1)",
+    [JSON.stringify(rows), yearId],
   );
 }

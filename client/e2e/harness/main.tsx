@@ -3,9 +3,9 @@
 
 import { type KeyboardEvent, useRef, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { AccountPicker, type AccountPickerHandle } from '../../books/AccountPicker';
-import { DateField } from '../../books/DateField';
-import { yearFromLabel } from '../../books/years';
+import { AccountPicker, type AccountPickerHandle } from '../../books/picker/AccountPicker';
+import { DateField } from '../../controls/DateField';
+import { yearFromLabel } from '../../domain/years';
 import { account } from '../../data/books.fixture';
 import { t } from './texts';
 

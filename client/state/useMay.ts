@@ -1,7 +1,7 @@
 // The one question screens ask about rights: may the signed-in user's role, where it counts now (the open
 // organisation, or the highest role on the all-organisations home), do this?
-import { useApp } from '../frame/app';
-import { may, type Permission } from './permissions';
+import { useApp } from './app';
+import { may, type Permission } from '../auth/permissions';
 
 export function useMay(permission: Permission): boolean {
   const { user } = useApp();

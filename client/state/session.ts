@@ -1,7 +1,7 @@
 // The reads and writes of a session's turning points: after sign-in, opening an organisation, going
 // back to the all-organisations home, and locking. The application state calls these and then
 // changes what is shown.
-import { localTimestamp } from '../books/dates';
+import { localTimestamp } from '../domain/dates';
 import {
   booksConnection,
   systemConnection,
@@ -16,7 +16,7 @@ import type { Profile, YearRecord } from '../data/types';
 import { listUsers, setUserLanguage } from '../data/ops/users';
 import { clearBooksPins, mirrorUsers } from '../data/ops/userMove';
 import { deleteSetting, SESSION_USER_KEY, setSessionUser, writeEvent, writeSetting } from '../data/session';
-import { lockEvent } from '../users/events';
+import { lockEvent } from '../auth/events';
 import type { Config, Lang, LockReason, Organisation } from './app';
 import { readConfig } from './config';
 import { rememberOpened } from './closeWork';

@@ -4,8 +4,8 @@
 import { type Ref, useId, useImperativeHandle, useRef, useState } from 'react';
 import type { FinancialYear } from '../data/types';
 import { CalendarPopup } from './CalendarPopup';
-import { clampDate } from './calendar';
-import { displayDate, parseDateInYear, todayIso } from './dates';
+import { clampDate } from '../domain/calendar';
+import { displayDate, parseDateInYear, todayIso } from '../domain/dates';
 import type { Translate } from './translate';
 import './controls.css';
 

@@ -1,9 +1,9 @@
 // The frame's pure decisions: which year is in view, what the year chip and organisation line say,
 // which books file start-up keeps current, the roles and organisations a user may open.
-import { displayDate } from '../books/dates';
+import { displayDate } from '../domain/dates';
 import type { OrganisationFile, Profile, YearRecord } from '../data/types';
 import { fill, type Lang, type TextTable } from '../text/catalogue';
-import { highestRole, type Role } from '../users/roles';
+import { highestRole, type Role } from '../auth/roles';
 import type { Organisation } from './app';
 
 /** The year the user picked, else the open year with the latest start, else the year with the latest start. */

@@ -2,8 +2,8 @@
 // The code is never stored or shown again; Continue waits until the person says it is written down.
 import { useEffect, useId, useRef, useState } from 'react';
 import { clipboardWriteText, printWindow } from '../data/host';
-import { useApp } from '../frame/app';
-import { HelpDot } from './Gate';
+import { useApp } from '../state/app';
+import { HelpDot } from './GatePage';
 import { focusWhenFree } from './initialFocus';
 
 export interface RecoveryViewProps {

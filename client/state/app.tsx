@@ -5,12 +5,12 @@ import { createContext, useContext } from 'react';
 import type { Profile, YearRecord } from '../data/types';
 import type { Lang, TextKey, TextTable } from '../text/catalogue';
 import type { HelpTopic, OrgScreen } from '../text/help';
-import type { Role } from '../users/roles';
-import type { User } from '../users/user';
+import type { Role } from '../auth/roles';
+import type { User } from '../auth/user';
 
 export type { Lang } from '../text/catalogue';
-export type { Role } from '../users/roles';
-export type { User } from '../users/user';
+export type { Role } from '../auth/roles';
+export type { User } from '../auth/user';
 
 export type Phase = 'loading' | 'setup' | 'signIn' | 'adminHome' | 'app';
 export type Screen = OrgScreen;

@@ -1,7 +1,7 @@
 // The labelled fields of the gate forms (sign-in, PIN change, recovery, first run) and of the organisation
 // profile: a label, the control, an optional hint and the error under it, tied together for screen readers.
 import { useId, type InputHTMLAttributes, type ReactNode, type Ref } from 'react';
-import { pinMaxLength } from './inputRules';
+import { pinMaxLength } from '../auth/inputRules';
 
 export interface FieldProps {
   label: ReactNode;

@@ -1,7 +1,7 @@
 // Which accounts the account picker offers, how typed text finds them, and when it looks like cash.
 
-import type { Account, Voucher } from '../data/types';
-import { CASH_CODE } from '../data/types';
+import type { Account, Voucher } from '../../data/types';
+import { CASH_CODE } from '../../data/types';
 
 /** Search results are cut to this many, except in a picker whose list opens on focus. */
 export const SEARCH_LIMIT = 7;

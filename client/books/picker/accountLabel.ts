@@ -1,6 +1,6 @@
 // How every list, picker and printed page names an account.
 
-import type { Account } from '../data/types';
+import type { Account } from '../../data/types';
 
 export type Language = 'gu' | 'en';
 

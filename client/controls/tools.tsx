@@ -1,7 +1,7 @@
 // Header and gate tools: the theme button and the language switch.
 import type { TextTable } from '../text/catalogue';
 import { languageSwitchShown } from '../text/language';
-import type { Lang, Theme } from './app';
+import type { Lang, Theme } from '../state/app';
 import { Glyph } from './icons';
 
 /** Switches to the other theme; labelled with the theme it would switch to. */

@@ -1,7 +1,12 @@
 // Dates as people type and read them. Dates are held as ISO text YYYY-MM-DD, which compares
 // correctly as text because the form is fixed-width; only this module turns them into text for people.
 
-import type { FinancialYear } from '../data/types';
+/** A financial year: 1 April to 31 March, labelled like 2025-26. */
+export interface FinancialYear {
+  label: string;
+  start: string;
+  end: string;
+}
 
 export function isLeapYear(year: number): boolean {
   return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;

@@ -14,12 +14,12 @@ import {
   useRef,
   useState,
 } from 'react';
-import type { Account, AccountGroup } from '../data/types';
+import type { Account, AccountGroup } from '../../data/types';
 import { accountLabel, accountName, accountNarration, type Language } from './accountLabel';
 import { looksLikeCash, offeredAccounts, searchAccounts, SEARCH_LIMIT } from './accountSearch';
-import { formatAmount, formatBalance } from './money';
-import type { Translate } from './translate';
-import './controls.css';
+import { formatAmount, formatBalance } from '../../domain/money';
+import type { Translate } from '../../controls/translate';
+import '../../controls/controls.css';
 
 /** What a screen may ask of the picker. */
 export interface AccountPickerHandle {

@@ -3,7 +3,7 @@
 // name copies, reopens the organisation last used on this PC, takes the restore marker, and
 // decides between first-run setup and sign-in. Any failure stops it with the failure's text; the
 // start-up screen then offers to try again.
-import { localTimestamp } from '../books/dates';
+import { localTimestamp } from '../domain/dates';
 import { failureText } from '../data/connection';
 import { booksConnection, systemConnection, useBooksFile as chooseBooksFile } from '../data/connections';
 import { invoke, listen } from '../data/host';

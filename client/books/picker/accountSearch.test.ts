@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { account, voucher } from '../data/books.fixture';
+import { account, voucher } from '../../data/books.fixture';
 import { frequentAccounts, looksLikeCash, offeredAccounts, searchAccounts } from './accountSearch';
 
 const accounts = [

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { parseConfig } from './config';
 import { parseLang, parseLook, parseSkin, parseTheme, readLocalAppearance } from './appearance';
-import { isBlockedButton, isBlockedKey } from './blockedKeys';
+import { isBlockedButton, isBlockedKey } from '../frame/blockedKeys';
 
 describe('stored appearance and language', () => {
   it.each([

@@ -1,7 +1,8 @@
 // Money as people type and read it. Amounts are held as whole paise (1 rupee = 100 paise)
 // and always checked to be safe integers before they are shown.
 
-import type { Side } from '../data/types';
+/** The two sides of an entry. */
+export type Side = 'DR' | 'CR';
 
 /** The largest amount a user may type: ₹9,99,99,99,999.99. */
 export const MAX_AMOUNT = 999_999_999_999;

@@ -17,8 +17,8 @@ import {
   canShowPreviousMonth,
   clampDate,
   monthStartOf,
-} from './calendar';
-import { addMonths, displayDate } from './dates';
+} from '../domain/calendar';
+import { addMonths, displayDate } from '../domain/dates';
 import type { Translate } from './translate';
 
 export interface CalendarPopupProps {

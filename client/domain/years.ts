@@ -1,9 +1,8 @@
 // Financial years (1 April to 31 March) and their months.
 
-import type { FinancialYear } from '../data/types';
-import { daysInMonth, isoDate } from './dates';
+import { daysInMonth, type FinancialYear, isoDate } from './dates';
 
-export type { FinancialYear };
+export type { FinancialYear } from './dates';
 
 /** The start of the earliest financial year the program knows (2021-22). */
 export const EARLIEST_YEAR_START = '2021-04-01';

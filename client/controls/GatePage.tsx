@@ -2,10 +2,10 @@
 // gate tools (language switch, help, theme) above one card that opens with the gate band.
 import './gate.css';
 import type { ReactNode } from 'react';
-import { useApp } from '../frame/app';
-import { GateBand, GateTools } from '../frame/Gate';
-import { CardHelpButton, HelpToolButton } from '../frame/HelpDialog';
-import { LangSwitch, ThemeButton } from '../frame/tools';
+import { useApp } from '../state/app';
+import { GateBand, GateTools } from './GateBand';
+import { CardHelpButton, HelpToolButton } from './HelpDialog';
+import { LangSwitch, ThemeButton } from './tools';
 import type { HelpTopic } from '../text/help';
 
 /** The small round "?" of a card or dialog title. */

@@ -10,7 +10,7 @@ import type { Profile, YearRecord } from '../data/types';
 import { catalogue, fill, type TextKey } from '../text/catalogue';
 import type { HelpTopic } from '../text/help';
 import { englishOnlyInEffect, languageInEffect } from '../text/language';
-import { idleLockMinutes } from '../users/lock';
+import { idleLockMinutes } from '../auth/lock';
 import type {
   AppState,
   Config,
@@ -98,12 +98,21 @@ export interface FrameData {
   leaveBusy: boolean;
   printing: { report: PrintableReport; from: PrintSource | null } | null;
   version: string;
+  /** Raised on every way back to the sign-in screen, which then starts afresh (cards, empty PIN form). */
+  signInVisit: number;
 }
 
 export type FrameState = AppState &
   Pick<
     FrameData,
-    'toastMessage' | 'welcomeOpen' | 'help' | 'helpSection' | 'leaveBusy' | 'printing' | 'version'
+    | 'toastMessage'
+    | 'welcomeOpen'
+    | 'help'
+    | 'helpSection'
+    | 'leaveBusy'
+    | 'printing'
+    | 'version'
+    | 'signInVisit'
   > & {
     closeHelp(): void;
     closeWelcome(): void;
@@ -138,6 +147,7 @@ function initialData(): FrameData {
     leaveBusy: false,
     printing: null,
     version: '',
+    signInVisit: 0,
   };
 }
 
@@ -216,6 +226,7 @@ export class AppController {
       leaveBusy: d.leaveBusy,
       printing: d.printing,
       version: d.version,
+      signInVisit: d.signInVisit,
       go: this.go,
       setLeaveGuard: this.setLeaveGuard,
       answerLeave: this.answerLeave,
@@ -460,7 +471,7 @@ export class AppController {
     if (run !== this.sessionRun) return;
     if (organisations.length === 0) {
       this.toast(this.text('noOrgAccess'));
-      this.set({ ...this.signedOut(), phase: 'signIn' });
+      this.set(this.backToSignIn());
       await track(endSessionWithoutAccess()).catch(() => undefined);
       return;
     }
@@ -482,6 +493,14 @@ export class AppController {
       helpSection: null,
       phase: 'adminHome',
     });
+  }
+
+  /**
+   * Nobody signed in, on a sign-in screen that starts afresh: also when the phase already was `signIn` (a PIN
+   * change or a recovery that found nothing to open), so that no form of the last try stays behind.
+   */
+  private backToSignIn(): Partial<FrameData> {
+    return { ...this.signedOut(), phase: 'signIn', signInVisit: this.data.signInVisit + 1 };
   }
 
   private signedOut(): Partial<FrameData> {
@@ -506,7 +525,7 @@ export class AppController {
     ++this.sessionRun;
     this.guard = null;
     this.pendingMove = null;
-    this.set({ ...this.signedOut(), phase: 'signIn' });
+    this.set(this.backToSignIn());
     if (reason === 'idle') this.toast(this.text('lockedIdle', { n: idleLockMinutes }));
     void track(lockWrites(user.id, reason)).catch(() => undefined);
   };
