@@ -38,8 +38,8 @@ export function EntryPreview({
       ) : (
         <>
           <ul className="posting-lines">
-            {preview.lines.map((line) => (
-              <li key={line.side} className={`posting-${line.side}`}>
+            {preview.lines.map((line, i) => (
+              <li key={i} className={`posting-${line.side}`}>
                 <span className="posting-side">{line.side === 'debit' ? t.debit : t.credit}</span>
                 <span className="posting-account">{label(line.code)}</span>
                 <span className="posting-amount">{formatAmount(line.amount)}</span>

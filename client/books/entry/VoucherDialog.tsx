@@ -26,6 +26,7 @@ import {
   type FormErrors,
   formOfVoucher,
   previewOf,
+  previewOfLines,
   reasonCheck,
   restoreRefusal,
   sameAsStored,
@@ -56,7 +57,11 @@ export function VoucherDialog({ voucher, runner, onClose }: VoucherDialogProps) 
 
   const yearClosed = year?.status === 'closed';
   const context = { mayEdit, yearClosed };
-  const readOnly = editRefusal(voucher, context) !== null;
+  const correctable = editRefusal(voucher, context) === null;
+  // Only a voucher of two lines goes through the form (as every voucher entered here has); one
+  // brought in with more is shown as it is, and can still be cancelled.
+  const twoLines = voucher.lines.length === 2;
+  const readOnly = !correctable || !twoLines;
   const mayRestore = restoreRefusal(voucher, context) === null;
   const accounts = held?.books.accounts ?? [];
   const text = (code: VoucherCode) => codeText(tx, code, year);
@@ -148,7 +153,7 @@ export function VoucherDialog({ voucher, runner, onClose }: VoucherDialogProps) 
                 disabled={readOnly}
               />
             ) : null}
-            {readOnly ? null : (
+            {!correctable ? null : (
               <section className="void-zone" aria-labelledby={`${id}-void`}>
                 <h3 id={`${id}-void`}>{t.voidZoneTitle}</h3>
                 <p>{t.voidZoneText}</p>
@@ -161,7 +166,7 @@ export function VoucherDialog({ voucher, runner, onClose }: VoucherDialogProps) 
           <EntryPreview
             t={t}
             lang={lang}
-            preview={previewOf(form)}
+            preview={twoLines ? previewOf(form) : previewOfLines(voucher)}
             accounts={accounts}
             onHelp={(topic) => app.openHelp(topic)}
           />

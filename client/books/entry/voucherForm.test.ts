@@ -14,6 +14,7 @@ import {
   numberShown,
   preferredBank,
   previewOf,
+  previewOfLines,
   reasonCheck,
   sameAsStored,
   type VoucherForm,
@@ -302,6 +303,22 @@ describe('a saved voucher in the edit form', () => {
     const v = voucher({ narration: 'n', ...stored });
     const f = formOfVoucher(v);
     expect(f).toMatchObject({ ...expected, dateText: '10-06-2025', narration: 'n' });
+  });
+
+  it('previews a voucher of three lines as stored', () => {
+    const stored = voucher({
+      mode: 'bank',
+      lines: [line(301, 700, 0), line(302, 300, 0), line(101, 0, 1000)],
+    });
+    expect(previewOfLines(stored)).toEqual({
+      lines: [
+        { side: 'debit', code: 301, amount: 700 },
+        { side: 'debit', code: 302, amount: 300 },
+        { side: 'credit', code: 101, amount: 1000 },
+      ],
+      balanced: true,
+      note: 'postNoteBank',
+    });
   });
 
   it('is unchanged only when date, type, mode, narration and the lines in order are the same', () => {

@@ -203,6 +203,25 @@ export function previewOf(form: VoucherForm): Preview | null {
   };
 }
 
+/** The preview of a saved voucher's own lines, however many it has. */
+export function previewOfLines(voucher: Voucher): Preview {
+  let debits = 0;
+  let credits = 0;
+  const lines = voucher.lines.map((l) => {
+    debits += l.debit;
+    credits += l.credit;
+    return l.debit > 0
+      ? { side: 'debit' as const, code: l.accountCode, amount: l.debit }
+      : { side: 'credit' as const, code: l.accountCode, amount: l.credit };
+  });
+  return {
+    lines,
+    balanced: debits === credits && debits > 0,
+    note:
+      voucher.type === 'transfer' ? 'postNoteT' : voucher.mode === 'bank' ? 'postNoteBank' : 'postNoteCash',
+  };
+}
+
 export interface CheckContext {
   /** The role may create vouchers. */
   mayCreate: boolean;

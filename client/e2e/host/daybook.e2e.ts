@@ -24,7 +24,7 @@ const COUNT = 1_520;
 /**
  * The year's vouchers, spread evenly from April to March, every amount ending in 7 paise except
  * voucher 100 (₹1,500); voucher 200 pays cash into the petty cash box 1500; voucher 300 (June) is
- * cancelled. In turn: a cash receipt for 101, a cash payment for 201, a bank payment for 202
+ * cancelled; voucher 1519 has three lines. In turn: a cash receipt for 101, a cash payment for 201, a bank payment for 202
  * through 301, a bank receipt for 102 into 302, and either cash into 301 or a transfer 301 → 302.
  */
 function yearOfVouchers(yearId: number): NewVoucher[] {
@@ -43,6 +43,18 @@ function yearOfVouchers(yearId: number): NewVoucher[] {
     let [type, mode, debit, credit] = kinds[no % 5]!;
     if (no === 100) amount = 150_000;
     if (no === 200) [type, mode, debit, credit] = ['payment', 'cash', 1500, 1999];
+    const lines = [
+      { accountCode: debit, debit: amount, credit: 0 },
+      { accountCode: credit, debit: 0, credit: amount },
+    ];
+    // Voucher 1519, brought in from elsewhere, has three lines: cash into both banks.
+    if (no === 1519)
+      lines.splice(
+        0,
+        1,
+        { accountCode: 301, debit: 7_000, credit: 0 },
+        { accountCode: 302, debit: amount - 7_000, credit: 0 },
+      );
     list.push({
       yearId,
       no,
@@ -52,10 +64,7 @@ function yearOfVouchers(yearId: number): NewVoucher[] {
       narration: no % 7 === 0 ? `Entry number ${no}` : '',
       createdBy: null,
       createdAt: `${date}T10:00:00`,
-      lines: [
-        { accountCode: debit, debit: amount, credit: 0 },
-        { accountCode: credit, debit: 0, credit: amount },
-      ],
+      lines,
     });
   }
   return list;
@@ -304,6 +313,23 @@ describe('correcting a voucher', () => {
     await expect.poll(() => toast(page).innerText()).toBe('Voucher 333 restored.');
     await expect.poll(async () => (await rowOf(page, 333).getAttribute('class')) ?? '').not.toContain('void');
     expect(await audit()).toBe(4);
+  });
+
+  it('shows a voucher of three lines as it is, and can still cancel it', async () => {
+    const { page } = await openDayBook('mira');
+    await month(page).selectOption('all');
+    await search(page).fill('1519');
+    await rowOf(page, 1519).click();
+    const view = dialog(page, 'Voucher 1519');
+    await view.waitFor();
+    expect(await view.getByLabel('Amount (₹)').isDisabled()).toBe(true);
+    expect(await view.locator('.posting-lines li').allInnerTexts()).toHaveLength(3);
+    expect(await view.getByRole('button', { name: 'Save', exact: true }).count()).toBe(0);
+    await view.getByRole('button', { name: 'Cancel Entry' }).click();
+    const cancel = dialog(page, 'Cancel voucher no. 1519?');
+    await cancel.getByLabel('Reason for cancelling').fill('brought in twice');
+    await cancel.getByRole('button', { name: 'Yes, cancel entry' }).click();
+    await expect.poll(() => toast(page).innerText()).toBe('Voucher 1519 cancelled.');
   });
 
   it('gives a data-entry user no edit column and no dialog', async () => {
