@@ -167,6 +167,51 @@ describe('saving', () => {
   });
 });
 
+describe('no wait after a save', () => {
+  // The year's vouchers, read in date order (a voucher read back after its save is not held).
+  const isYearRead = (body: string | null) => body?.includes('ORDER BY v.date, v.voucher_no') === true;
+  const reading = (page: Page) =>
+    page.evaluate(
+      () =>
+        (
+          window as unknown as { nivakhaApp: { books: { getSnapshot: () => { reading: boolean } } } }
+        ).nivakhaApp.books.getSnapshot().reading,
+    );
+
+  it('shows the saved voucher everywhere and takes the next one while the reload is held back', async () => {
+    const { page } = await openEntry();
+    let release: () => void = () => undefined;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route('**/__nivakha/invoke', async (route) => {
+      if (isYearRead(route.request().postData())) await held;
+      await route.continue();
+    });
+    await pick(page, '101');
+    await page.keyboard.type('500');
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => toast(page).innerText()).toBe('Voucher 1 saved – ₹500');
+    expect(await reading(page)).toBe(true);
+    // Ready at once: the number, the card's balance and the frequent accounts follow the merge.
+    expect(await focusedLabel(page)).toBe('Received for (credit account)');
+    expect(await page.locator('.vno-value').innerText()).toBe('2 (automatic)');
+    await pick(page, '101');
+    expect(await form(page).locator('.picker-card-balance').innerText()).toContain('₹500 CR');
+    await page.keyboard.type('20');
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => toast(page).innerText()).toBe('Voucher 2 saved – ₹20');
+    expect(await reading(page)).toBe(true);
+    // The Day Book has both before any reload came back.
+    await callApp(page, 'go', 'day');
+    await expect
+      .poll(() => page.getByRole('table', { name: 'Day Book' }).locator('tbody tr').count())
+      .toBe(2);
+    expect(await reading(page)).toBe(true);
+    release();
+    await expect.poll(() => reading(page)).toBe(false);
+    expect(await page.getByRole('table', { name: 'Day Book' }).locator('tbody tr').count()).toBe(2);
+  });
+});
+
 describe('bad input', () => {
   it('shows every error at once and writes nothing; each error goes when its field changes', async () => {
     const { page } = await openEntry();
