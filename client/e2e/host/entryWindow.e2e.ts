@@ -60,7 +60,7 @@ it('lets a treasurer type vouchers by the keyboard alone and find them in the Da
   const driver = await Driver.start(requireFile(windowProgram), env);
   cleanups.push(async () => {
     await driver.stop();
-    rmSync(home, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   });
   await driver.waitForBridge();
   await driver.setWindowRect({ width: 1024, height: 640 });
