@@ -1,5 +1,6 @@
 // A real nivakha-host child process, spoken to in JSON lines: one request
 // line per command, one reply line each (in any order), event lines between.
+import { isAscii } from 'node:buffer';
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
 
 export type Reply = { ok: unknown } | { error: string };
@@ -19,7 +20,7 @@ export class HostProcess {
     this.child = spawn(program, [], { env: { ...process.env, XDG_DATA_HOME: dataHome } });
     this.child.stderr.on('data', (chunk: Buffer) => process.stderr.write(chunk));
     // Lines are cut from the raw bytes: a reply of many megabytes is decoded and parsed once,
-    // never scanned or joined again as text.
+    // never scanned or joined again as text. Most lines are plain ASCII, which decodes by copying.
     let pending: Buffer[] = [];
     this.child.stdout.on('data', (chunk: Buffer) => {
       let start = 0;
@@ -28,7 +29,7 @@ export class HostProcess {
         const line = pending.length === 0 ? tail : Buffer.concat([...pending, tail]);
         pending = [];
         start = end + 1;
-        if (line.length > 0) this.receive(line.toString('utf8'));
+        if (line.length > 0) this.receive(line.toString(isAscii(line) ? 'latin1' : 'utf8'));
       }
       if (start < chunk.length) pending.push(chunk.subarray(start));
     });
