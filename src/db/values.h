@@ -19,10 +19,11 @@ namespace nivakha::db {
 void bind_values(sqlite3_stmt* stmt, const nlohmann::json& values);
 
 // Steps stmt to the end, appending one JSON object per row to out (which
-// receives a whole JSON array; a large result is never copied while it grows). Keys are the column names in column order;
-// values follow the storage class of each value: INTEGER -> integer, REAL ->
-// number (NaN and infinities -> null), TEXT -> string, BLOB -> array of byte
-// values, NULL -> null. Throws SqliteError on failure.
+// receives a whole JSON array; a large result is never copied while it
+// grows). Keys are the column names in column order; values follow the
+// storage class of each value: INTEGER -> integer, REAL -> number (NaN and
+// infinities -> null), TEXT -> string, BLOB -> array of byte values, NULL ->
+// null. Throws SqliteError on failure.
 void append_rows(BlockText& out, sqlite3_stmt* stmt);
 
 }  // namespace nivakha::db

@@ -143,8 +143,9 @@ void BlockText::seal() {
 }
 
 void BlockText::next_block(std::size_t at_least) {
-  std::size_t capacity = start_ == nullptr && blocks_.empty() ? kFirstBlock : kLargestBlock;
-  if (start_ != nullptr) capacity = std::min(kLargestBlock, 2 * static_cast<std::size_t>(end_ - start_));
+  // Blocks double from a small first one, so that a short reply costs little.
+  std::size_t capacity =
+      start_ == nullptr ? kFirstBlock : std::min(kLargestBlock, 2 * static_cast<std::size_t>(end_ - start_));
   if (capacity < at_least) capacity = (at_least + kPage - 1) / kPage * kPage;
   blocks_.reserve(blocks_.size() + 1);  // so that seal() cannot fail once the new block is taken
   char* data = allocate_block(capacity);

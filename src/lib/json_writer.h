@@ -28,6 +28,7 @@ class BlockText {
     *cur_++ = c;
   }
   void append(const char* data, std::size_t size) {
+    if (size == 0) return;
     if (size > room()) {
       append_across(data, size);
       return;
