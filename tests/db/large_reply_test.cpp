@@ -1,6 +1,7 @@
 // Large result sets through the SQL channel: a reply of several tens of
 // megabytes, and one of no rows, keep the exact bytes the channel has always
-// written, whichever way the reply text is built. The digest below is of the
+// written, whichever way the reply text is built; so does a single value
+// larger than any piece the reply is built in. The digest below is of the
 // reply as the first encoder of rows wrote it.
 #include <gtest/gtest.h>
 
@@ -68,6 +69,21 @@ TEST(LargeReply, TensOfMegabytesAreWrittenByteForByteAsBefore) {
   o = ch.call("db_select", select_args("vahro.db", "SELECT 1 AS one WHERE 0"));
   ASSERT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.text, "[]");
+}
+
+TEST(LargeReply, OneValueLargerThanAnyBlockOfTheReplyIsWrittenWhole) {
+  Channel ch({&kScripts, &kScripts, {}});
+  ch.open("vahro.db");
+  Outcome o = ch.call("db_select", select_args("vahro.db",
+                                               "SELECT 7 AS n, printf('%.*c', 9000000, 'x') || '\"' AS big, "
+                                               "zeroblob(300000) AS zeros, 'end' AS tail"));
+  ASSERT_TRUE(o.ok) << o.error;
+  std::string zeros;
+  for (int k = 0; k < 300000; ++k) zeros += k == 0 ? "0" : ",0";
+  const std::string expected =
+      R"([{"n":7,"big":")" + std::string(9000000, 'x') + R"(\"","zeros":[)" + zeros + R"(],"tail":"end"}])";
+  // Compared whole but reported by size: a failure should not print megabytes.
+  EXPECT_TRUE(o.text == expected) << o.text.size() << " bytes, expected " << expected.size();
 }
 
 TEST(LargeReply, TheHeadlessHostWritesTheSameBytesInOneLine) {
