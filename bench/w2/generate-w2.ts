@@ -58,7 +58,6 @@ const chart: ChartAccount[] = GROUPS.flatMap(([group, first, count]) =>
     narrationGu: '',
     narrationEn: '',
     group,
-    active: true,
   })),
 );
 const codesOf = (group: AccountGroup) => chart.filter((a) => a.group === group).map((a) => a.code);
@@ -94,7 +93,7 @@ try {
     start: '2025-04-01',
     end: '2026-03-31',
   });
-  await writeChart(books, chart);
+  await writeChart(books, chart, year.id);
   // Balanced openings: cash, banks and assets on the debit side against the general fund.
   const openings = chart.map((a): [number, number] => [
     a.code,

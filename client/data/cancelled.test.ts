@@ -2,7 +2,7 @@
 // it, and only the running books and the day-book lists show it, as a row that moves nothing.
 
 import { describe, expect, it } from 'vitest';
-import { yearFromLabel } from '../books/years';
+import { yearFromLabel } from '../domain/years';
 import { chart, voucher } from './books.fixture';
 import { balancesOf } from './balances';
 import { monthlyIncomeExpense, positionOn } from './position';

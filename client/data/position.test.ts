@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { yearFromLabel } from '../books/years';
+import { yearFromLabel } from '../domain/years';
 import { account, chart, voucher } from './books.fixture';
 import { balancesOf } from './balances';
 import { monthlyIncomeExpense, positionOn } from './position';

@@ -1,7 +1,7 @@
 // The organisation's position on a date and its income and expenses month by month,
 // for the home screens and the attention list.
 
-import { insideYear, monthsOfYear } from '../books/years';
+import { insideYear, monthsOfYear } from '../domain/years';
 import { type Balances, balancesOf, inCodeOrder } from './balances';
 import { groupLookup } from './runningBook';
 import { incomeAndExpenditure, trialBalance } from './statements';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { yearFromLabel } from '../books/years';
+import { yearFromLabel } from '../domain/years';
 import { chart, voucher, voucherOfLines } from './books.fixture';
 import {
   cashBelowZeroOn,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { yearFromLabel } from '../books/years';
+import { yearFromLabel } from '../domain/years';
 import { account, chart, rupees, voucher } from './books.fixture';
 import { balancesOf, sectionRows, showsInStatement } from './balances';
 import {

@@ -1,8 +1,8 @@
 // The three statements of a trust (income and expenditure, balance sheet, trial balance), the
 // checks before a year is closed and the openings it carries forward. All pure, from balancesOf.
 
-import { toDebitPositive } from '../books/money';
-import { insideYear } from '../books/years';
+import { toDebitPositive } from '../domain/money';
+import { insideYear } from '../domain/years';
 import { type Balances, type StatementRow, inCodeOrder, isBalanceSheetGroup, sectionRows } from './balances';
 import type { Account, AccountGroup, FinancialYear, Voucher } from './types';
 import { GENERAL_FUND_CODE } from './types';

@@ -1,7 +1,11 @@
 // Records of the books as the data layer hands them to screens and computations.
 // Keys are camel case; money is whole paise; dates are ISO text YYYY-MM-DD.
 
-export type Side = 'DR' | 'CR';
+import type { Side } from '../domain/money';
+import type { FinancialYear } from '../domain/years';
+
+export type { Side } from '../domain/money';
+export type { FinancialYear } from '../domain/years';
 
 /** The fourteen account groups, in the order the program lists them. */
 export const ACCOUNT_GROUPS = [
@@ -84,13 +88,6 @@ export interface Voucher {
   voidedBy: string | null;
   lines: readonly VoucherLine[];
   flags: readonly string[];
-}
-
-/** A financial year: 1 April to 31 March, labelled like 2025-26. */
-export interface FinancialYear {
-  label: string;
-  start: string;
-  end: string;
 }
 
 /** A stored `financial_year` row. */

@@ -1,13 +1,14 @@
 // The frame of phases `app` and `adminHome`: side menu, header and the content area with the
 // screen or page in view. Screens that later versions bring show a calm placeholder meanwhile.
 import { useEffect, useRef } from 'react';
+import { AccountsScreen } from '../books/accounts/AccountsScreen';
 import { OrganisationsPage } from '../home/OrganisationsPage';
-import { useFrame } from './AppProvider';
+import { useFrame } from '../state/AppProvider';
 import { Header } from './Header';
-import { Placeholder } from './Placeholder';
+import { Placeholder } from '../controls/Placeholder';
 import { usePageFill } from './pageFill';
 import { homePages, menuScreens, SideMenu } from './SideMenu';
-import type { IconName } from './icons';
+import type { IconName } from '../controls/icons';
 
 function Content() {
   const app = useFrame();
@@ -17,6 +18,7 @@ function Content() {
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }
+  if (app.screen === 'acc') return <AccountsScreen />;
   const label =
     app.screen === 'set'
       ? 'menuOrgSettings'

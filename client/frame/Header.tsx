@@ -3,12 +3,12 @@
 // tools on the right.
 import type { TextKey } from '../text/catalogue';
 import { adminHomeHelpTopic, screenHelpTopic } from '../text/help';
-import { useFrame } from './AppProvider';
-import { HelpToolButton } from './HelpDialog';
-import { Glyph } from './icons';
-import { organisationLine, shortNameOf } from './rules';
+import { useFrame } from '../state/AppProvider';
+import { HelpToolButton } from '../controls/HelpDialog';
+import { Glyph } from '../controls/icons';
+import { organisationLine, shortNameOf } from '../state/rules';
 import { homePages, menuScreens } from './SideMenu';
-import { LangSwitch, ThemeButton } from './tools';
+import { LangSwitch, ThemeButton } from '../controls/tools';
 import { UserMenu, type UserMenuItem } from './UserMenu';
 import { YearChip } from './YearChip';
 

@@ -1,8 +1,8 @@
 // The idle lock inside the frame: any pointer press or move, key press or wheel turn restarts two
 // timers; after 14 minutes a banner warns, after 15 the session locks.
 import { useEffect, useState } from 'react';
-import { idleLockMs, idleWarningMs } from '../users/lock';
-import type { LockReason } from './app';
+import { idleLockMs, idleWarningMs } from '../auth/lock';
+import type { LockReason } from '../state/app';
 
 const inputs = ['pointerdown', 'pointermove', 'keydown', 'wheel'] as const;
 

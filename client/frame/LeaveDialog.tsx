@@ -2,8 +2,8 @@
 // Escape) or save first. All three wait while an answer is being carried out.
 import { useId } from 'react';
 import type { TextTable } from '../text/catalogue';
-import type { LeaveAnswer } from './app';
-import { Dialog } from './Dialog';
+import type { LeaveAnswer } from '../state/app';
+import { Dialog } from '../controls/Dialog';
 
 export function LeaveDialog({
   t,

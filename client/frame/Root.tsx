@@ -3,16 +3,16 @@
 import { FirstRun } from '../setup/FirstRun';
 import { productTitle } from '../text/language';
 import { SignIn } from '../users/SignIn';
-import { useFrame } from './AppProvider';
+import { useFrame } from '../state/AppProvider';
 import { Frame } from './Frame';
-import { HelpDialog } from './HelpDialog';
+import { HelpDialog } from '../controls/HelpDialog';
 import { IdleWatch } from './IdleWatch';
 import { LeaveDialog } from './LeaveDialog';
-import { Placeholder } from './Placeholder';
-import { titleBarText } from './rules';
+import { Placeholder } from '../controls/Placeholder';
+import { titleBarText } from '../state/rules';
 import { StartupScreen } from './StartupScreen';
 import { TitleBar, useMaximised } from './TitleBar';
-import { Toast } from './Toast';
+import { Toast } from '../controls/Toast';
 import { Welcome } from './Welcome';
 import { WindowEdges } from './WindowEdges';
 
@@ -25,7 +25,7 @@ function Phase() {
     case 'setup':
       return <FirstRun />;
     case 'signIn':
-      return <SignIn />;
+      return <SignIn key={app.signInVisit} />;
     default:
       return <Frame product={product} />;
   }

@@ -1,9 +1,9 @@
 // The side menu: the organisation's screens in phase `app` (settings are reached from the user
 // menu), the six pages of the all-organisations home in phase `adminHome`, the version at the foot.
 import { fill, type TextKey, type TextTable } from '../text/catalogue';
-import type { HomePage, Screen } from './app';
-import { Glyph, type IconName } from './icons';
-import { Logo } from './Logo';
+import type { HomePage, Screen } from '../state/app';
+import { Glyph, type IconName } from '../controls/icons';
+import { Logo } from '../controls/Logo';
 
 export const menuScreens: readonly { id: Exclude<Screen, 'set'>; label: TextKey }[] = [
   { id: 'home', label: 'nHome' },

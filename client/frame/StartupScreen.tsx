@@ -1,8 +1,8 @@
 // Phase `loading`: the gate card while the data files open (and are upgraded), or the failure
 // that stopped start-up with one button to try again.
 import type { TextTable } from '../text/catalogue';
-import type { Startup } from './app';
-import { GateBand } from './Gate';
+import type { Startup } from '../state/app';
+import { GateBand } from '../controls/GateBand';
 
 export function StartupScreen({
   t,

@@ -3,8 +3,8 @@
 import { type MouseEvent, useEffect, useState } from 'react';
 import { invoke, isMaximised, minimiseWindow, onResized, toggleMaximiseWindow } from '../data/host';
 import type { TextTable } from '../text/catalogue';
-import { Glyph } from './icons';
-import { Logo } from './Logo';
+import { Glyph } from '../controls/icons';
+import { Logo } from '../controls/Logo';
 
 /** Whether the window is maximised, following every resize. */
 export function useMaximised(): [boolean, (maximised: boolean) => void] {

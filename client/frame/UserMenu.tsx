@@ -2,10 +2,10 @@
 // End jump; Tab, Escape or a press outside close it, and closing by key returns to the button.
 import { type KeyboardEvent, useEffect, useId, useRef, useState } from 'react';
 import { fill, type TextTable } from '../text/catalogue';
-import { roleTextKey } from '../users/roles';
-import { avatarInitial } from '../users/signInScreen';
-import type { User } from './app';
-import { Glyph, type IconName } from './icons';
+import { roleTextKey } from '../auth/roles';
+import { avatarInitial } from '../auth/signInScreen';
+import type { User } from '../state/app';
+import { Glyph, type IconName } from '../controls/icons';
 
 export interface UserMenuItem {
   id: string;
@@ -36,6 +36,9 @@ export function UserMenu({
   const menu = useRef<HTMLDivElement>(null);
   const role = t[roleTextKey(user.role)];
   const label = showRole ? fill(t.userMenuLabel, { name: user.name, role }) : user.name;
+  // The button is named by what it shows, the role and "menu" added for screen readers only, so
+  // that the name a user sees is the name a voice command uses.
+  const [before = '', after = ''] = showRole ? fill(t.userMenuLabel, { role }).split('{name}') : [];
 
   const itemsNow = () => [...(menu.current?.querySelectorAll<HTMLElement>('[role="menuitem"]') ?? [])];
 
@@ -91,7 +94,6 @@ export function UserMenu({
         ref={button}
         type="button"
         className="user-button"
-        aria-label={label}
         aria-haspopup="menu"
         aria-expanded={open}
         aria-controls={open ? `${id}-menu` : undefined}
@@ -103,10 +105,12 @@ export function UserMenu({
           }
         }}
       >
+        {before ? <span className="sr-only">{before}</span> : null}
         <span className="avatar" aria-hidden="true">
           {avatarInitial(user.name) || '?'}
         </span>
         <span className="user-name">{user.name}</span>
+        {after ? <span className="sr-only">{after}</span> : null}
         <Glyph name="chevron" size={14} />
       </button>
       {open && (

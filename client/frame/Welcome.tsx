@@ -3,9 +3,9 @@
 import { useEffect, useId, useState } from 'react';
 import { fill, type TextTable } from '../text/catalogue';
 import { englishOnlyInEffect } from '../text/language';
-import { Dialog } from './Dialog';
-import { Logo } from './Logo';
-import { MAKER_EMAIL, MAKER_WEBSITE, MAKER_WEBSITE_TEXT } from './maker';
+import { Dialog } from '../controls/Dialog';
+import { Logo } from '../controls/Logo';
+import { MAKER_EMAIL, MAKER_WEBSITE, MAKER_WEBSITE_TEXT } from '../state/maker';
 import { openUrl } from '../data/host';
 
 export const WELCOME_SECONDS = 5;

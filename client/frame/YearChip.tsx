@@ -3,8 +3,8 @@
 import { useId } from 'react';
 import type { YearRecord } from '../data/types';
 import type { TextTable } from '../text/catalogue';
-import { Glyph } from './icons';
-import { isOlderOpenYear, yearChipTitle, yearOptionText } from './rules';
+import { Glyph } from '../controls/icons';
+import { isOlderOpenYear, yearChipTitle, yearOptionText } from '../state/rules';
 
 export function YearChip({
   t,

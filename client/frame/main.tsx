@@ -2,13 +2,13 @@ import '@fontsource/hind-vadodara/400.css';
 import '@fontsource/hind-vadodara/500.css';
 import '@fontsource/hind-vadodara/600.css';
 import '@fontsource/hind-vadodara/700.css';
-import './styles/index.css';
+import '../assets/styles/index.css';
 import { createRoot } from 'react-dom/client';
 import { openConnection } from '../data/connection';
 import { readYearBooks } from '../data/yearBooks';
-import { AppProvider } from './AppProvider';
+import { AppProvider } from '../state/AppProvider';
 import { blockReloadAndHistory } from './blockedKeys';
-import { AppController } from './controller';
+import { AppController } from '../state/controller';
 import { Root } from './Root';
 
 // From the moment the client loads, reloading and history navigation are blocked.

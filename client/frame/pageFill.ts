@@ -6,7 +6,7 @@
 // table a column of flexible boxes). Below that the whole page scrolls, and a table wider than
 // its box scrolls sideways. Re-evaluated on every resize or change of the page.
 import { type RefObject, useEffect } from 'react';
-import { pageFills } from './rules';
+import { pageFills } from '../state/rules';
 
 function evaluate(content: HTMLElement) {
   const page = content.querySelector<HTMLElement>('.page');

@@ -1,15 +1,15 @@
 // The organisations page of the all-organisations home: every organisation the user may open, as a table or
 // as cards, with their figures as each is read; opening one, and adding one for those allowed.
-import '../users/gate.css';
+import '../controls/gate.css';
 import './organisations.css';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { displayDate } from '../books/dates';
-import { formatAmount } from '../books/money';
-import { useApp, type Organisation } from '../frame/app';
-import { Glyph } from '../frame/icons';
+import { displayDate } from '../domain/dates';
+import { formatAmount } from '../domain/money';
+import { useApp, type Organisation } from '../state/app';
+import { Glyph } from '../controls/icons';
 import { AddOrganisationDialog } from '../setup/AddOrganisation';
 import { fill, type TextTable } from '../text/catalogue';
-import { roleTextKey } from '../users/roles';
+import { roleTextKey } from '../auth/roles';
 import { OrganisationReading, type OrganisationFigures, type OrganisationRow } from './organisationRows';
 import {
   backupIsOld,

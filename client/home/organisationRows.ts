@@ -2,8 +2,8 @@
 // one organisation at a time, each on a connection of its own that is closed before the next is opened; a
 // newer reading replaces an older one, and a reading can be stopped and waited for before an organisation
 // is opened.
-import { todayIso } from '../books/dates';
-import { insideYear } from '../books/years';
+import { todayIso } from '../domain/dates';
+import { insideYear } from '../domain/years';
 import { balancesOf } from '../data/balances';
 import { failureText, type Connection } from '../data/connection';
 import { openOtherBooks } from '../data/connections';
@@ -15,7 +15,7 @@ import { readSetting } from '../data/session';
 import { booksBalanced } from '../data/statements';
 import type { YearRecord } from '../data/types';
 import { readYearBooks } from '../data/yearBooks';
-import type { Organisation } from '../frame/app';
+import type { Organisation } from '../state/app';
 
 export interface OrganisationSummary {
   yearLabel: string;

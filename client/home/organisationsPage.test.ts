@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { YearRecord } from '../data/types';
-import type { Organisation } from '../frame/app';
+import type { Organisation } from '../state/app';
 import { yearInView } from './organisationRows';
 import {
   backupIsOld,

@@ -1,6 +1,6 @@
 // The rules of the organisations page that do not depend on how it is drawn.
-import { addDays, todayIso } from '../books/dates';
-import type { Organisation } from '../frame/app';
+import { addDays, todayIso } from '../domain/dates';
+import type { Organisation } from '../state/app';
 import type { Lang } from '../text/catalogue';
 import type { OrganisationFigures } from './organisationRows';
 

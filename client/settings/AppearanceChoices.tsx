@@ -1,6 +1,6 @@
 // How the program looks on this PC: colour, theme and style. Each choice applies and is stored at once.
 // Shown in the first-run wizard and on the settings page of the all-organisations home.
-import { useApp, type Look, type Skin, type Theme } from '../frame/app';
+import { useApp, type Look, type Skin, type Theme } from '../state/app';
 import type { TextKey } from '../text/catalogue';
 
 const skins: readonly [Skin, TextKey][] = [

@@ -1,14 +1,14 @@
 // The form that adds an organisation in a books file of its own, opened in a wide dialog from the
 // organisations page of the all-organisations home.
-import '../users/gate.css';
+import '../controls/gate.css';
 import './setup.css';
 import { useRef, useState, type FormEvent } from 'react';
 import { failureText } from '../data/connection';
-import { useApp } from '../frame/app';
+import { useApp } from '../state/app';
 import { fill } from '../text/catalogue';
 import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
-import { Dialog } from '../frame/Dialog';
-import { HelpDot } from '../users/Gate';
+import { Dialog } from '../controls/Dialog';
+import { HelpDot } from '../controls/GatePage';
 import { firstYearChoice, systemAccounts } from './newBooks';
 import { ProfileForm } from './ProfileForm';
 import { ProfilePreview } from './ProfilePreview';

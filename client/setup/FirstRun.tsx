@@ -5,20 +5,20 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { failureText } from '../data/connection';
 import { booksConnection } from '../data/connections';
 import { readProfile } from '../data/ops/profile';
-import { isBooksEmpty } from '../data/ops/seeding';
+import { isBooksEmpty, needsSeeding } from '../data/ops/seeding';
 import { listYears } from '../data/ops/years';
 import type { User, YearRecord } from '../data/types';
-import { useApp } from '../frame/app';
+import { useApp } from '../state/app';
 import { AppearanceChoices } from '../settings/AppearanceChoices';
 import { fill, type TextKey } from '../text/catalogue';
 import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
-import { GatePage } from '../users/Gate';
-import { focusWhenFree } from '../users/initialFocus';
-import { PinField, TextField } from '../users/formControls';
-import { loginAsTyped, type NewUserErrors } from '../users/inputRules';
-import { ruleMessage } from '../users/messages';
-import { RecoveryView } from '../users/RecoveryView';
-import { makeRecoveryCode } from '../users/signInData';
+import { GatePage } from '../controls/GatePage';
+import { focusWhenFree } from '../controls/initialFocus';
+import { PinField, TextField } from '../controls/fields';
+import { loginAsTyped, type NewUserErrors } from '../auth/inputRules';
+import { ruleMessage } from '../auth/messages';
+import { RecoveryView } from '../controls/RecoveryView';
+import { makeRecoveryCode } from '../auth/signInData';
 import { firstYearChoice, systemAccounts } from './newBooks';
 import { ProfileForm } from './ProfileForm';
 import { ProfilePreview } from './ProfilePreview';
@@ -31,7 +31,7 @@ import {
   type Profile,
   type ProfileErrors,
 } from './profileRules';
-import { completeSetup, seedBooks, setupErrors, type AdminInput } from './setupData';
+import { completeSetup, newSetupAttempt, seedBooks, setupErrors, type AdminInput } from './setupData';
 import { stepBeside, stepLabels, stepState, wizardSteps, type WizardStep } from './wizard';
 
 interface BooksAtStart {
@@ -105,6 +105,7 @@ function Wizard({ books }: { books: BooksAtStart }) {
   const [busy, setBusy] = useState(false);
   const [done, setDone] = useState<{ user: User; code: string } | null>(null);
   const [finishing, setFinishing] = useState(false);
+  const attempt = useState(newSetupAttempt)[0];
   const stepHeading = useRef<HTMLHeadingElement>(null);
   const nameField = useRef<HTMLInputElement>(null);
   const englishOnly = englishOnlyInEffect(config.englishOnly);
@@ -148,22 +149,17 @@ function Wizard({ books }: { books: BooksAtStart }) {
     }
     setBusy(true);
     try {
+      // Every step can be tried again: a try that stopped half-way left books with a year but no chart,
+      // or an admin this wizard finds again by its login, and the next try completes what is missing.
       const connection = await booksConnection();
-      // A run that failed after seeding left the books seeded: they are not seeded twice.
-      if (await isBooksEmpty(connection)) await seedBooks(connection, systemAccounts, yearLabel);
-      const result = await completeSetup(toSave, admin, lang, new Date());
+      if (await needsSeeding(connection)) await seedBooks(connection, systemAccounts, yearLabel);
+      const result = await completeSetup(toSave, admin, lang, new Date(), { attempt });
       if (result.kind === 'errors') {
         setProfileErrors(result.errors.profile);
         setAdminErrors(result.errors.admin);
         return;
       }
-      let code: string | null = null;
-      try {
-        code = await makeRecoveryCode({ id: result.user.id, role: 'admin' }, new Date());
-      } catch (reason) {
-        toast(fill(t.saveFailed, { error: failureText(reason) }));
-      }
-      // Without a code to show (its making failed) the admin goes straight in; one can be made later.
+      const code = await makeRecoveryCode({ id: result.user.id, role: 'admin' }, new Date());
       if (code === null) await signIn(result.user);
       else setDone({ user: result.user, code });
     } catch (reason) {

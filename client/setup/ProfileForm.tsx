@@ -2,9 +2,9 @@
 // the add-organisation form and the organisation details in settings. The form holds no state of its own:
 // the caller keeps the profile and the errors, and decides when the checks run.
 import { useRef, type ReactNode } from 'react';
-import { useApp } from '../frame/app';
+import { useApp } from '../state/app';
 import type { TextKey } from '../text/catalogue';
-import { Field, TextField } from '../users/formControls';
+import { Field, TextField } from '../controls/fields';
 import {
   logoError,
   logoTypes,

@@ -1,6 +1,6 @@
 // Beside the profile form: the top of a printed report on a small sheet of paper, in the interface language,
 // as the letterhead will print it.
-import { useApp } from '../frame/app';
+import { useApp } from '../state/app';
 import { letterheadLines } from './letterhead';
 import type { Profile } from './profileRules';
 

@@ -1,7 +1,7 @@
 // What a new books file starts with: the two system accounts, and the financial year the person picks from
 // the list offered. Used by first-run setup and by the add-organisation form.
-import { todayIso } from '../books/dates';
-import { EARLIEST_YEAR_START, financialYearOf, nextYear, previousYear } from '../books/years';
+import { todayIso } from '../domain/dates';
+import { EARLIEST_YEAR_START, financialYearOf, nextYear, previousYear } from '../domain/years';
 import type { ChartAccount } from '../data/ops/accounts';
 import { CASH_CODE, GENERAL_FUND_CODE } from '../data/types';
 
@@ -14,7 +14,6 @@ export const systemAccounts: readonly ChartAccount[] = [
     nameEn: 'GENERAL FUND (INCOME AND EXPENDITURE)',
     narrationGu: 'વર્ષનો વધારો / ઘટાડો',
     narrationEn: 'Surplus or deficit for the year',
-    active: true,
   },
   {
     code: CASH_CODE,
@@ -23,7 +22,6 @@ export const systemAccounts: readonly ChartAccount[] = [
     nameEn: 'CASH IN HAND',
     narrationGu: 'રોકડ',
     narrationEn: 'Cash',
-    active: true,
   },
 ];
 

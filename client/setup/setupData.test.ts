@@ -11,7 +11,7 @@ import { readProfile } from '../data/ops/profile';
 import { addUser } from '../data/ops/users';
 import { listYears } from '../data/ops/years';
 import { startTestHost } from '../data/testHost';
-import { hashPin } from '../users/pinHash';
+import { hashPin } from '../auth/pinHash';
 import { systemAccounts } from './newBooks';
 import { newProfile, type Profile } from './profileRules';
 import { addOrganisation, completeSetup, seedBooks, SETUP_DONE } from './setupData';

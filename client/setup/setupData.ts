@@ -1,6 +1,6 @@
 // Making new books: seeding an empty books file, the first run that creates the first admin, and adding a
 // further organisation in a books file of its own.
-import { localTimestamp } from '../books/dates';
+import { localTimestamp } from '../domain/dates';
 import type { Connection } from '../data/connection';
 import { bothConnections, openOtherBooks, systemConnection } from '../data/connections';
 import type { ChartAccount } from '../data/ops/accounts';
@@ -16,15 +16,15 @@ import {
 import { saveProfile } from '../data/ops/profile';
 import { isBooksEmpty, seedNewBooks } from '../data/ops/seeding';
 import { mirrorUsers } from '../data/ops/userMove';
-import { addUser, countUsers, listUsers } from '../data/ops/users';
+import { addUser, listUsers, pinHashOf, setPin, setupRowWritten, setUserName } from '../data/ops/users';
 import { deleteSetting, SESSION_USER_KEY, setSessionUser, writeSetting } from '../data/session';
 import type { User, YearRecord } from '../data/types';
 import type { Lang } from '../text/catalogue';
-import { setupEvent } from '../users/events';
-import { cleanLogin, cleanName, newUserErrors, type NewUserErrors } from '../users/inputRules';
-import { hashPin, pinHashIterations, type HashOptions } from '../users/pinHash';
-import { strongRandomBytes } from '../users/random';
-import { writeSignInEvent } from '../users/signInData';
+import { setupEvent } from '../auth/events';
+import { cleanLogin, cleanName, newUserErrors, type NewUserErrors } from '../auth/inputRules';
+import { hashPin, pinHashIterations, verifyPin, type HashOptions } from '../auth/pinHash';
+import { strongRandomBytes } from '../auth/random';
+import { writeSignInEvent } from '../auth/signInData';
 import {
   hasErrors,
   profileErrors,
@@ -35,7 +35,10 @@ import {
 
 export const SETUP_DONE = 'setup has already been done';
 
-/** Seeds an empty books file with its first year and the chart; refuses books that hold any account or year. */
+/**
+ * Seeds books without accounts with the first year (or the year a stopped seeding left) and the chart, each
+ * account with a zero opening; refuses books that hold any account.
+ */
 export function seedBooks(
   books: Connection,
   chart: readonly ChartAccount[],
@@ -65,39 +68,81 @@ export function setupErrors(profile: Profile, admin: AdminInput): SetupErrors | 
 export type SetupResult = { kind: 'ok'; user: User } | { kind: 'errors'; errors: SetupErrors };
 
 /**
+ * What one wizard keeps between its tries of Finish: the login of the admin it set out to create. A try
+ * that failed after creating the admin leaves that admin in the system file; the next try of the same
+ * wizard finds it by this login and completes what is missing. A new wizard (after a restart) starts with
+ * nothing, so no earlier admin is taken over: that admin signs in instead.
+ */
+export interface SetupAttempt {
+  login: string | null;
+}
+
+export const newSetupAttempt = (): SetupAttempt => ({ login: null });
+
+export interface SetupOptions extends HashOptions {
+  attempt?: SetupAttempt;
+}
+
+/**
+ * The admin an earlier try of this wizard created under the login typed now, or null on a system file
+ * without users. Any other user means setup has been done.
+ */
+async function adminLeftBehind(
+  system: Connection,
+  attempt: SetupAttempt | undefined,
+  login: string,
+): Promise<User | null> {
+  const users = await listUsers(system);
+  if (users.length === 0) return null;
+  const [only] = users;
+  if (users.length === 1 && only && attempt?.login === login && only.login === login) return only;
+  throw new Error(SETUP_DONE);
+}
+
+/**
  * Creates the first admin together with the organisation's profile in the books file in view, and the
- * `setup` row. Fails with "setup has already been done" once the system file has a user. The PIN is hashed
- * before anything is written, so a failure there leaves the files as they were.
+ * `setup` row. Fails with "setup has already been done" once the system file has a user, unless it is the
+ * admin an earlier try of the same wizard (`attempt`) created: then only the missing steps are made, and
+ * the name and PIN typed now are stored. The PIN is hashed before anything is written, so a failure there
+ * leaves the files as they were. Every write after the admin's can be made again without harm.
  */
 export async function completeSetup(
   profile: Profile,
   admin: AdminInput,
   lang: Lang,
   now: Date,
-  { iterations = pinHashIterations, random = strongRandomBytes }: HashOptions = {},
+  { attempt, iterations = pinHashIterations, random = strongRandomBytes }: SetupOptions = {},
 ): Promise<SetupResult> {
   const { books, system } = await bothConnections();
-  if ((await countUsers(system)) > 0) throw new Error(SETUP_DONE);
+  const name = cleanName(admin.name);
+  const login = cleanLogin(admin.login);
+  const left = await adminLeftBehind(system, attempt, login);
   const errors = setupErrors(profile, admin);
   if (errors) return { kind: 'errors', errors };
 
   const at = localTimestamp(now);
-  const pinHash = await hashPin(admin.pin, iterations, random);
+  // The hash an earlier try stored is kept while it still fits the PIN typed now.
+  const stored = left === null ? null : await pinHashOf(system, left.id);
+  const pinHash =
+    stored !== null && (await verifyPin(admin.pin, stored))
+      ? stored
+      : await hashPin(admin.pin, iterations, random);
   await saveProfile(books, profile, at);
-  const id = await addUser(system, {
-    name: cleanName(admin.name),
-    login: cleanLogin(admin.login),
-    role: 'admin',
-    pinHash,
-    lang,
-    createdAt: at,
-  });
+  let id: number;
+  if (left === null) {
+    if (attempt) attempt.login = login;
+    id = await addUser(system, { name, login, role: 'admin', pinHash, lang, createdAt: at });
+  } else {
+    id = left.id;
+    if (pinHash !== stored) await setPin(system, id, pinHash, false);
+    if (left.name !== name) await setUserName(system, id, name);
+  }
   const users = await listUsers(system);
   await mirrorUsers(books, users);
   await grantFirstOrganisation(system);
   await nameFirstOrganisation(system, profile.nameEn);
   await setSessionUser(id);
-  await writeSignInEvent(system, setupEvent(id, now));
+  if (!(await setupRowWritten(system, id))) await writeSignInEvent(system, setupEvent(id, now));
   const user = users.find((candidate) => candidate.id === id);
   if (!user) throw new Error(`user ${id} was not added`);
   return { kind: 'ok', user };

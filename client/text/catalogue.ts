@@ -1,9 +1,9 @@
 // The text catalogue: every word the client shows, in a Gujarati and an English half under the same keys.
 // A key missing from a half is a fault of the catalogue; it is never filled from the other half.
-import { en, type TextKey } from './en';
-import { gu } from './gu';
+import { en, type TextKey } from './en/index';
+import { gu } from './gu/index';
 
-export type { TextKey } from './en';
+export type { TextKey } from './en/index';
 
 export type Lang = 'gu' | 'en';
 

@@ -2,13 +2,13 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { failureText } from '../data/connection';
 import type { User } from '../data/types';
-import { useApp } from '../frame/app';
+import { useApp } from '../state/app';
 import { fill } from '../text/catalogue';
-import { PinField } from './formControls';
-import { focusWhenFree } from './initialFocus';
-import type { PinCode } from './inputRules';
-import { ruleMessage } from './messages';
-import { saveOwnPin } from './signInData';
+import { PinField } from '../controls/fields';
+import { focusWhenFree } from '../controls/initialFocus';
+import type { PinCode } from '../auth/inputRules';
+import { ruleMessage } from '../auth/messages';
+import { saveOwnPin } from '../auth/signInData';
 
 export function PinChangeForm({ user, onDone }: { user: User; onDone: (user: User) => Promise<void> }) {
   const { t, toast } = useApp();

@@ -3,15 +3,15 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { failureText } from '../data/connection';
 import type { User } from '../data/types';
-import { useApp } from '../frame/app';
+import { useApp } from '../state/app';
 import { fill } from '../text/catalogue';
-import { Field, PinField } from './formControls';
-import { focusWhenFree } from './initialFocus';
-import { recoveryMessage } from './messages';
-import type { RecoveryRefusal } from './recovery';
-import { recoveryCodePlaceholder } from './recoveryCode';
-import { canRecover, recoveryAdminChoice } from './signInScreen';
-import { tryRecovery } from './signInData';
+import { Field, PinField } from '../controls/fields';
+import { focusWhenFree } from '../controls/initialFocus';
+import { recoveryMessage } from '../auth/messages';
+import type { RecoveryRefusal } from '../auth/recovery';
+import { recoveryCodePlaceholder } from '../auth/recoveryCode';
+import { canRecover, recoveryAdminChoice } from '../auth/signInScreen';
+import { tryRecovery } from '../auth/signInData';
 
 export interface RecoveryFormProps {
   users: readonly User[];

@@ -3,16 +3,16 @@
 import { useCallback, useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { failureText } from '../data/connection';
 import type { User } from '../data/types';
-import { useApp } from '../frame/app';
+import { useApp } from '../state/app';
 import { fill, type TextTable } from '../text/catalogue';
-import { GatePage } from './Gate';
-import { PinField } from './formControls';
-import { focusWhenFree } from './initialFocus';
-import { signInMessage, waitMessage, type Message } from './messages';
+import { GatePage } from '../controls/GatePage';
+import { PinField } from '../controls/fields';
+import { focusWhenFree } from '../controls/initialFocus';
+import { signInMessage, waitMessage, type Message } from '../auth/messages';
 import { PinChangeForm } from './PinChangeForm';
 import { RecoveryForm } from './RecoveryForm';
-import { RecoveryView } from './RecoveryView';
-import { roleTextKey } from './roles';
+import { RecoveryView } from '../controls/RecoveryView';
+import { roleTextKey } from '../auth/roles';
 import {
   avatarInitial,
   canSignIn,
@@ -20,8 +20,8 @@ import {
   roleWordShown,
   signInChoices,
   waitPollMs,
-} from './signInScreen';
-import { readPinWait, readSignInScreen, trySignIn, type SignInScreenFacts } from './signInData';
+} from '../auth/signInScreen';
+import { readPinWait, readSignInScreen, trySignIn, type SignInScreenFacts } from '../auth/signInData';
 
 type Mode =
   | { kind: 'signIn' }
@@ -150,8 +150,9 @@ function SignInForm({
   // users, so that the keyboard can reach every card.
   const pointerChoosing = useRef(false);
   const choose = (userId: number, toPin: boolean) => {
+    // Choosing clears a shown error, also when the card was chosen already.
+    setError(null);
     if (userId !== chosenId) {
-      setError(null);
       setPin('');
       setWaitSeconds(0);
       setChosenId(userId);

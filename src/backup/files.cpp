@@ -59,16 +59,31 @@ std::string file_uri(const std::filesystem::path& path) {
   return uri;
 }
 
+constexpr std::string_view kTempMarker = ".tmp-";
+constexpr std::size_t kSuffixDigits = 12;
+
 std::string random_suffix() {
   static thread_local std::mt19937_64 generator{std::random_device{}()};
   static const char* hex = "0123456789abcdef";
   std::uint64_t bits = generator();
   std::string out;
-  for (int i = 0; i < 12; ++i, bits >>= 4) out += hex[bits & 15];
+  for (std::size_t i = 0; i < kSuffixDigits; ++i, bits >>= 4) out += hex[bits & 15];
   return out;
 }
 
 }  // namespace
+
+std::optional<std::string> temporary_file_target(std::string_view name) {
+  const std::size_t tail = kTempMarker.size() + kSuffixDigits;
+  if (name.size() <= 1 + tail || name[0] != '.') return std::nullopt;
+  std::string_view marker = name.substr(name.size() - tail, kTempMarker.size());
+  std::string_view digits = name.substr(name.size() - kSuffixDigits);
+  if (marker != kTempMarker) return std::nullopt;
+  for (char c : digits) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  }
+  return std::string(name.substr(1, name.size() - 1 - tail));
+}
 
 std::string os_message(int err) { return std::generic_category().message(err); }
 
@@ -116,7 +131,7 @@ TempFile::TempFile(const std::filesystem::path& target, std::string label) : tar
   // never taken for one of the program's databases.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path candidate =
-        target.parent_path() / ("." + target.filename().string() + ".tmp-" + random_suffix());
+        target.parent_path() / ("." + target.filename().string() + std::string(kTempMarker) + random_suffix());
     fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       path_ = std::move(candidate);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ void remove_entry_quietly(const std::filesystem::path& path) noexcept;
 
 // Flushes a folder's entries (a rename or a new name in it) to the disk.
 void sync_folder(const std::filesystem::path& folder);
+
+// The target's name when name is a TempFile's name ("." + target name +
+// ".tmp-" + 12 lowercase hex digits), nullopt for every other name. Such a
+// file outlives its run only when the process was killed during its work.
+std::optional<std::string> temporary_file_target(std::string_view name);
 
 // A new file in a folder, removed when the object goes unless commit() has
 // renamed it over its target. label names the work in fault points.

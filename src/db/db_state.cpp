@@ -11,7 +11,11 @@
 namespace nivakha::db {
 namespace {
 
-std::string database_error(const std::exception& e) { return std::string("error returned from database: ") + e.what(); }
+// A write the connection's rules refused is a refusal like the guard's.
+std::string database_error(const SqliteError& e) {
+  if ((e.code() & 0xff) == SQLITE_AUTH) return kRefusal;
+  return std::string("error returned from database: ") + e.what();
+}
 
 void remove_with_companions(const std::filesystem::path& file) {
   std::error_code ignored;
@@ -124,6 +128,11 @@ void DbState::open(const std::string& name) {
   }
   PoolOptions pool_options = options_.pool;
   pool_options.query_only = resolved.access == Access::Preview;
+  if (!options_.write_rules) {
+    pool_options.write_rules = WriteRules::None;
+  } else {
+    pool_options.write_rules = resolved.access == Access::Books ? WriteRules::Books : WriteRules::Common;
+  }
   registry_.emplace(name, Entry{1, resolved.access, std::make_shared<Pool>(resolved.file, pool_options)});
 }
 
@@ -192,21 +201,22 @@ std::pair<std::shared_ptr<Pool>, Access> DbState::lookup(const std::string& name
 ExecResult DbState::execute(const std::string& name, const std::string& query, const nlohmann::json& values) {
   auto [pool, access] = lookup(name);
   if (access == Access::Preview) throw CommandError(kRefusal);
+  if (is_blank_sql(query)) throw CommandError(kNoStatement);
   if (!statement_allowed(query, values, folder_.path())) throw CommandError(kRefusal);
   try {
     Pool::Lease conn = pool->acquire();
+    conn->set_conflict_clause(has_conflict_clause(query));
     std::string_view tail;
     ResetOnExit stmt{conn->prepare_cached(query, &tail)};
+    if (stmt.stmt == nullptr) throw CommandError(kNoStatement);
     if (!is_blank_sql(tail)) throw CommandError(kRefusal);
     ExecResult result;
-    if (stmt.stmt != nullptr) {
-      bind_values(stmt.stmt, values);
-      int rc = SQLITE_ROW;
-      while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.stmt);
-      check(conn->get(), rc);
-      if (sqlite3_stmt_readonly(stmt.stmt) == 0) {
-        result.rows_affected = static_cast<std::uint64_t>(sqlite3_changes64(conn->get()));
-      }
+    bind_values(stmt.stmt, values);
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.stmt);
+    check(conn->get(), rc);
+    if (sqlite3_stmt_readonly(stmt.stmt) == 0) {
+      result.rows_affected = static_cast<std::uint64_t>(sqlite3_changes64(conn->get()));
     }
     result.last_insert_id = sqlite3_last_insert_rowid(conn->get());
     return result;
@@ -221,13 +231,15 @@ ExecResult DbState::execute(const std::string& name, const std::string& query, c
 
 std::string DbState::select(const std::string& name, const std::string& query, const nlohmann::json& values) {
   auto [pool, access] = lookup(name);
+  if (is_blank_sql(query)) throw CommandError(kNoStatement);
   if (!statement_allowed(query, values, folder_.path())) throw CommandError(kRefusal);
   try {
     Pool::Lease conn = pool->acquire();
+    conn->set_conflict_clause(has_conflict_clause(query));
     std::string_view tail;
     ResetOnExit stmt{conn->prepare_cached(query, &tail)};
+    if (stmt.stmt == nullptr) throw CommandError(kNoStatement);
     if (!is_blank_sql(tail)) throw CommandError(kRefusal);
-    if (stmt.stmt == nullptr) return "[]";
     // A preview connection is query-only, so a write sent through select is
     // refused by SQLite as well.
     bind_values(stmt.stmt, values);

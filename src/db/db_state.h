@@ -51,6 +51,9 @@ class DbState {
     const ScriptList* books = nullptr;  // defaults to the built-in lists
     const ScriptList* system = nullptr;
     PoolOptions pool;
+    // The rules of write_rules.h on every connection; off only where a test
+    // plays an older program, which had none.
+    bool write_rules = true;
   };
 
   DbState(DataFolder folder, EventSink& events);

@@ -100,33 +100,65 @@ export async function accountUsage(books: Connection, code: number): Promise<Acc
   };
 }
 
+/** One account's figures in one year. */
+export interface YearFigure {
+  yearId: number;
+  label: string;
+  start: string;
+  status: 'open' | 'closed';
+  /** Normal-side closing: the year's opening plus its counted lines. */
+  closing: number;
+}
+
+/**
+ * One account's closing in every year, newest first, by one narrow statement: its opening and the
+ * sum of its lines in the vouchers that are not cancelled, per year. No year's books are loaded.
+ */
+export async function accountYearFigures(
+  books: Connection,
+  account: Pick<Account, 'code' | 'normalSide'>,
+): Promise<YearFigure[]> {
+  const rows = await books.select<{
+    id: number;
+    label: string;
+    start_date: string;
+    status: 'open' | 'closed';
+    opening: number;
+    movement: number;
+  }>(
+    'SELECT fy.id, fy.label, fy.start_date, fy.status, ' +
+      'coalesce((SELECT ob.amount_paise FROM opening_balance ob WHERE ob.year_id = fy.id AND ob.account_code = $1), 0) AS opening, ' +
+      'coalesce((SELECT sum(l.debit_paise) - sum(l.credit_paise) FROM voucher_line l JOIN voucher v ON v.id = l.voucher_id ' +
+      'WHERE l.account_code = $1 AND v.year_id = fy.id AND v.void = 0), 0) AS movement ' +
+      'FROM financial_year fy ORDER BY fy.start_date DESC',
+    [account.code],
+  );
+  return rows.map((r) => ({
+    yearId: r.id,
+    label: r.label,
+    start: r.start_date,
+    status: r.status,
+    closing: r.opening + (account.normalSide === 'DR' ? r.movement : -r.movement),
+  }));
+}
+
 /** Removes an account that was never used, with its (all zero) openings. */
 export async function removeAccount(books: Connection, code: number): Promise<void> {
   await books.execute('INSERT INTO account_removal (code) VALUES ($1)', [code]);
 }
 
-/** The legacy columns the schema still checks, kept in step with the group. */
-const LEGACY: Record<AccountGroup, { grp: string; placement: string | null }> = {
-  income: { grp: 'income', placement: null },
-  expense: { grp: 'expense', placement: null },
-  capital: { grp: 'fund', placement: 'fund' },
-  funds: { grp: 'fund', placement: 'fund' },
-  loans: { grp: 'fund', placement: 'liability' },
-  creditors: { grp: 'fund', placement: 'liability' },
-  depositsReceived: { grp: 'fund', placement: 'liability' },
-  fixedAssets: { grp: 'asset', placement: 'fixedAsset' },
-  investments: { grp: 'bank', placement: null },
-  depositsPaid: { grp: 'asset', placement: 'receivable' },
-  debtors: { grp: 'asset', placement: 'receivable' },
-  bank: { grp: 'bank', placement: null },
-  cash: { grp: 'cash', placement: null },
-  liquid: { grp: 'asset', placement: 'receivable' },
-};
+/** An account of a whole chart (first run, a new organisation); every one is created active. */
+export type ChartAccount = AccountFields;
 
-export type ChartAccount = AccountFields & { active: boolean };
-
-/** Inserts a whole chart in one statement (first run, a new organisation). */
-export async function writeChart(books: Connection, chart: readonly ChartAccount[]): Promise<void> {
+/**
+ * Creates a whole chart, each account with a zero opening in the year, in one statement through
+ * `account_entry`: the chart is written whole or not at all.
+ */
+export async function writeChart(
+  books: Connection,
+  chart: readonly ChartAccount[],
+  yearId: number,
+): Promise<void> {
   const rows = chart.map((a) => ({
     code: a.code,
     name_gu: a.nameGu,
@@ -134,18 +166,14 @@ export async function writeChart(books: Connection, chart: readonly ChartAccount
     narration_gu: a.narrationGu,
     narration_en: a.narrationEn,
     acc_group: a.group,
-    grp: LEGACY[a.group].grp,
-    placement: LEGACY[a.group].placement,
     normal_side: normalSideOf(a.group),
-    active: a.active ? 1 : 0,
   }));
   await books.execute(
-    'INSERT INTO account (code, name_gu, name_en, narration_gu, narration_en, acc_group, grp, placement, ' +
-      "normal_side, active) SELECT json_extract(value, '$.code'), json_extract(value, '$.name_gu'), " +
+    'INSERT INTO account_entry (code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, ' +
+      "is_new, year_id, opening_paise) SELECT json_extract(value, '$.code'), json_extract(value, '$.name_gu'), " +
       "json_extract(value, '$.name_en'), json_extract(value, '$.narration_gu'), " +
-      "json_extract(value, '$.narration_en'), json_extract(value, '$.acc_group'), json_extract(value, '$.grp'), " +
-      "json_extract(value, '$.placement'), json_extract(value, '$.normal_side'), json_extract(value, '$.active') " +
-      'FROM json_each($1)',
-    [JSON.stringify(rows)],
+      "json_extract(value, '$.narration_en'), json_extract(value, '$.acc_group'), " +
+      "json_extract(value, '$.normal_side'), 1, $2, 0 FROM json_each($1)",
+    [JSON.stringify(rows), yearId],
   );
 }

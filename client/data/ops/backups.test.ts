@@ -89,7 +89,7 @@ it('copies the books and the system file into the backup folder, and summarises 
   await stageBackup(path);
   expect(await stagedHasSystem()).toBe(true);
   expect(await readStagedSummary()).toEqual({
-    version: 14,
+    version: 15,
     nameGu: 'ગ્રામ ટ્રસ્ટ',
     nameEn: 'Village Trust',
     years: ['2025-26'],

@@ -7,7 +7,7 @@ import { invoke } from '../host';
 
 export const STAGED_FILE = 'staged';
 /** The newest books schema this program knows; a staged backup above it comes from a newer program. */
-export const NEWEST_BOOKS_VERSION = 14;
+export const NEWEST_BOOKS_VERSION = 15;
 
 export interface BackupListing {
   path: string;

@@ -9,6 +9,7 @@ import { startTestHost } from '../testHost';
 import type { AccountGroup, Profile } from '../types';
 import {
   accountUsage,
+  accountYearFigures,
   type ChartAccount,
   listAccounts,
   removeAccount,
@@ -59,31 +60,50 @@ describe('seeding new books', () => {
     expect(await isBooksEmpty(books)).toBe(false);
   });
 
-  it.each([
-    [
-      'an account',
+  it('is refused on books that hold an account, and writes nothing', async () => {
+    const books = await freshBooks();
+    await books.execute(
       'INSERT INTO account (code, name_gu, name_en, grp, normal_side) VALUES (1, $1, $1, $2, $3)',
       ['x', 'income', 'CR'],
-    ],
-    [
-      'a year',
-      'INSERT INTO financial_year (label, start_date, end_date) VALUES ($1, $2, $3)',
-      ['2024-25', '2024-04-01', '2025-03-31'],
-    ],
-  ])('is refused on books that hold %s, and writes nothing', async (_what, insert, values) => {
-    const books = await freshBooks();
-    await books.execute(insert, values);
-    const before = await books.select(
-      'SELECT (SELECT count(*) FROM account) AS a, (SELECT count(*) FROM financial_year) AS y',
     );
+    const counts = () =>
+      books.select(
+        'SELECT (SELECT count(*) FROM account) AS a, (SELECT count(*) FROM financial_year) AS y, ' +
+          '(SELECT count(*) FROM opening_balance) AS o',
+      );
+    const before = await counts();
     await expect(seedNewBooks(books, { yearLabel: '2025-26', chart: seedChart })).rejects.toThrow(
       ALREADY_HAS_DATA,
     );
-    expect(
-      await books.select(
-        'SELECT (SELECT count(*) FROM account) AS a, (SELECT count(*) FROM financial_year) AS y',
-      ),
-    ).toEqual(before);
+    expect(await counts()).toEqual(before);
+  });
+
+  it('keeps the year of a seeding that stopped before its chart, and writes the chart into it', async () => {
+    const books = await freshBooks();
+    await books.execute('INSERT INTO financial_year (label, start_date, end_date) VALUES ($1, $2, $3)', [
+      '2024-25',
+      '2024-04-01',
+      '2025-03-31',
+    ]);
+    const year = await seedNewBooks(books, { yearLabel: '2025-26', chart: seedChart });
+    expect(year.label).toBe('2024-25');
+    expect((await listYears(books)).map((y) => y.label)).toEqual(['2024-25']);
+    expect(await readOpenings(books, year.id)).toEqual(new Map(chart.map((a) => [a.code, 0])));
+  });
+
+  it('writes the chart whole or not at all', async () => {
+    const books = await freshBooks();
+    // The second account's code is taken by the first: the one statement writes neither.
+    const clash = [seedChart[0]!, { ...seedChart[1]!, code: seedChart[0]!.code }];
+    await expect(seedNewBooks(books, { yearLabel: '2025-26', chart: clash })).rejects.toThrow(
+      'account code already exists',
+    );
+    expect(await books.select('SELECT count(*) AS n FROM account')).toEqual([{ n: 0 }]);
+    expect(await books.select('SELECT count(*) AS n FROM opening_balance')).toEqual([{ n: 0 }]);
+    // A try with the chart mended completes it in the year already made.
+    const year = await seedNewBooks(books, { yearLabel: '2025-26', chart: seedChart });
+    expect((await listYears(books)).map((y) => y.id)).toEqual([year.id]);
+    expect(await listAccounts(books)).toEqual(chart);
   });
 });
 
@@ -212,6 +232,21 @@ describe('accounts', () => {
       years: [],
       openings: [{ year: '2025-26', amount: 5_000 }],
     });
+    // One account's closing per year, newest first, without the cancelled voucher.
+    const earlier = { label: '2024-25', start: '2024-04-01', end: '2025-03-31' };
+    await addEarlierYear(books, { year: earlier, userId: null, at: '2026-04-07T10:00:00' });
+    const figures = async (code: number, normalSide: 'DR' | 'CR') =>
+      (await accountYearFigures(books, { code, normalSide })).map((f) => [f.label, f.status, f.closing]);
+    expect(await figures(201, 'DR')).toEqual([
+      ['2025-26', 'open', 100],
+      ['2024-25', 'open', 0],
+    ]);
+    expect(await figures(505, 'CR')).toEqual([
+      ['2025-26', 'open', 5_000],
+      ['2024-25', 'open', 0],
+    ]);
+    expect((await figures(1999, 'DR'))[0]).toEqual(['2025-26', 'open', -100]);
+
     const refusals = await Promise.all(
       [201, 401, 505].map((code) => removeAccount(books, code).catch(failureText)),
     );

@@ -12,7 +12,6 @@ import {
   countCombinedHistory,
   mergeHistories,
   organisationHistory,
-  pageSpan,
   readCombinedHistory,
   readHistoryPage,
   systemHistory,
@@ -135,16 +134,6 @@ describe("an organisation's history", () => {
 });
 
 describe('paging', () => {
-  it.each([
-    [42, 10, 5, { page: 5, pages: 5, first: 41, last: 42 }],
-    [42, 10, 9, { page: 5, pages: 5, first: 41, last: 42 }],
-    [42, 10, 0, { page: 1, pages: 5, first: 1, last: 10 }],
-    [40, 10, 4, { page: 4, pages: 4, first: 31, last: 40 }],
-    [0, 10, 3, { page: 1, pages: 1, first: 1, last: 0 }],
-  ])('%i rows, %i a page, page %i asked', (total, size, asked, span) => {
-    expect(pageSpan(total, size, asked)).toEqual(span);
-  });
-
   it('orders entries of equal time by the larger id whatever its log', () => {
     const entry = (id: number, at: string): HistoryEntry => ({
       id,

@@ -5,6 +5,7 @@
 import type { Connection } from '../connection';
 import { openOtherBooks } from '../connections';
 import type { HistoryEntry } from '../types';
+import { type PageSpan, pageSpan } from '../../domain/paging';
 
 export type HistoryKind =
   'all' | 'entries' | 'accounts' | 'users' | 'signIn' | 'year' | 'backup' | 'organisation';
@@ -201,21 +202,6 @@ export async function countCombinedHistory(source: HistorySource, filter: Histor
     countHistory(source.system, systemFilter(filter, source.contactScope)),
   ]);
   return books + system;
-}
-
-export interface PageSpan {
-  page: number;
-  pages: number;
-  /** 1-based numbers of the first and last row of the page; `first` > `last` when there is none. */
-  first: number;
-  last: number;
-}
-
-/** The page asked for, bounded to 1..pages, and the rows it holds; no rows gives page 1 of 1. */
-export function pageSpan(total: number, size: number, asked: number): PageSpan {
-  const pages = Math.max(1, Math.ceil(total / size));
-  const page = Math.min(Math.max(1, Math.trunc(asked) || 1), pages);
-  return { page, pages, first: (page - 1) * size + 1, last: Math.min(total, page * size) };
 }
 
 export interface HistoryPage extends PageSpan {

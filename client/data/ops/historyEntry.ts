@@ -1,7 +1,7 @@
 // What a history entry says: the fields that changed, from and to, and the thing it is about.
 
-import { displayDate } from '../../books/dates';
-import { formatAmount } from '../../books/money';
+import { displayDate } from '../../domain/dates';
+import { formatAmount } from '../../domain/money';
 import type { HistoryEntry } from '../types';
 
 export interface FieldChange {

@@ -1,6 +1,6 @@
 // The organisation profile: the single `organisation` row of a books file.
 
-import { localTimestamp } from '../../books/dates';
+import { localTimestamp } from '../../domain/dates';
 import type { Connection } from '../connection';
 import type { Profile } from '../types';
 

@@ -1,12 +1,15 @@
 // Whether a books file is still empty, and filling a new one: its first year, its chart and a
-// zero opening for every account. Seeding is refused on books that hold any account or year.
+// zero opening for every account. Seeding is refused on books that hold any account.
+//
+// The channel has no transaction across statements, so seeding is two statements that can each be
+// retried: the year, then the chart with its openings in one statement. Books left with a year but
+// no account (a seeding stopped between the two) keep that year and get the chart into it.
 
-import { yearFromLabel } from '../../books/years';
+import { yearFromLabel } from '../../domain/years';
 import type { Connection } from '../connection';
 import type { YearRecord } from '../types';
 import { type ChartAccount, writeChart } from './accounts';
-import { writeOpenings } from './openings';
-import { createFirstYear } from './years';
+import { createFirstYear, listYears } from './years';
 
 export const ALREADY_HAS_DATA = 'the database already has data';
 
@@ -18,19 +21,28 @@ export async function isBooksEmpty(books: Connection): Promise<boolean> {
   return rows[0]?.n === 0;
 }
 
-/** Seeds empty books with the year of `yearLabel` and the chart; returns the year as stored. */
+/** Whether the books still need their chart: they hold no account (a year may be there). */
+export async function needsSeeding(books: Connection): Promise<boolean> {
+  const rows = await books.select<{ n: number }>('SELECT count(*) AS n FROM account');
+  return rows[0]?.n === 0;
+}
+
+/** The year a seeding that stopped before its chart left: the open one with the latest start, else the latest. */
+function yearLeftBehind(years: readonly YearRecord[]): YearRecord | undefined {
+  return years.filter((year) => year.status === 'open').at(-1) ?? years.at(-1);
+}
+
+/**
+ * Seeds books without accounts with the year of `yearLabel` (or the year already there) and the chart,
+ * each account with a zero opening in that year; returns the year as stored.
+ */
 export async function seedNewBooks(
   books: Connection,
   seed: { yearLabel: string; chart: readonly ChartAccount[] },
 ): Promise<YearRecord> {
   const first = yearFromLabel(seed.yearLabel);
-  if (!(await isBooksEmpty(books))) throw new Error(ALREADY_HAS_DATA);
-  const year = await createFirstYear(books, first);
-  await writeChart(books, seed.chart);
-  await writeOpenings(
-    books,
-    year.id,
-    seed.chart.map((a) => [a.code, 0] as const),
-  );
+  if (!(await needsSeeding(books))) throw new Error(ALREADY_HAS_DATA);
+  const year = yearLeftBehind(await listYears(books)) ?? (await createFirstYear(books, first));
+  await writeChart(books, seed.chart, year.id);
   return year;
 }

@@ -68,6 +68,10 @@ export async function setPin(
   ]);
 }
 
+export async function setUserName(system: Connection, userId: number, name: string): Promise<void> {
+  await system.execute('UPDATE user SET name = $1 WHERE id = $2', [name, userId]);
+}
+
 export async function setUserActive(system: Connection, userId: number, active: boolean): Promise<void> {
   await system.execute('UPDATE user SET active = $1 WHERE id = $2', [active ? 1 : 0, userId]);
 }
@@ -83,6 +87,15 @@ export async function lastSignIn(system: Connection): Promise<{ name: string; at
       "AND a.action = 'login' ORDER BY a.id DESC LIMIT 1",
   );
   return rows[0] ?? null;
+}
+
+/** Whether first run's `setup` row of the user is in the log. */
+export async function setupRowWritten(system: Connection, userId: number): Promise<boolean> {
+  const rows = await system.select(
+    "SELECT 1 AS one FROM audit_log WHERE entity = 'user' AND action = 'setup' AND entity_id = $1 LIMIT 1",
+    [String(userId)],
+  );
+  return rows.length > 0;
 }
 
 /** The latest 50 events of an entity (of one key of it, when given), newest first. */

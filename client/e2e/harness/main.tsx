@@ -3,11 +3,12 @@
 
 import { type KeyboardEvent, useRef, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { AccountPicker, type AccountPickerHandle } from '../../books/AccountPicker';
-import { DateField } from '../../books/DateField';
-import { yearFromLabel } from '../../books/years';
+import { AccountPicker, type AccountPickerHandle } from '../../books/picker/AccountPicker';
+import { DateField } from '../../controls/DateField';
+import { yearFromLabel } from '../../domain/years';
 import { account } from '../../data/books.fixture';
 import { t } from './texts';
+import { KitHarness } from './kit';
 
 const params = new URLSearchParams(location.search);
 
@@ -101,6 +102,6 @@ function PickerHarness() {
   );
 }
 
-createRoot(document.getElementById('root') as HTMLElement).render(
-  params.get('view') === 'picker' ? <PickerHarness /> : <DateHarness />,
-);
+const views: Record<string, () => React.JSX.Element> = { picker: PickerHarness, kit: KitHarness };
+const View = views[params.get('view') ?? ''] ?? DateHarness;
+createRoot(document.getElementById('root') as HTMLElement).render(<View />);

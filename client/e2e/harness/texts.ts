@@ -1,6 +1,6 @@
 // English texts of the keys the two controls use, as a stand-in for the catalogue in these tests.
 
-import type { Translate } from '../../books/translate';
+import type { Translate } from '../../controls/translate';
 
 const english: Record<string, string> = {
   pickDate: 'Choose the date on a calendar',

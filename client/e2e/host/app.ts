@@ -5,7 +5,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { hashPin } from '../../users/pinHash';
+import { hashPin } from '../../auth/pinHash';
 import { HostProcess } from './host-process';
 import { hostProgram, requireFile, testBundle } from './paths';
 import { startServer, type TestServer } from './server';

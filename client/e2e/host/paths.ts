@@ -13,6 +13,8 @@ export const windowProgram = path.join(buildDir, 'src', 'nivakha-test');
 /** The client bundle built in Vite's test mode (the bridge module offers itself to drivers). */
 export const testBundle = path.join(buildDir, 'src', 'client-test', 'dist');
 export const oldBooksTool = path.join(buildDir, 'tests', 'nivakha-old-books');
+/** Runs statements on a data file outside the command channel (nivakha-sql <file> <sql>). */
+export const sqlTool = path.join(buildDir, 'tests', 'nivakha-sql');
 /** Screenshots and other things a run leaves to look at. */
 export const artefactDir = path.join(buildDir, 'test-artefacts');
 

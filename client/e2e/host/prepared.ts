@@ -12,8 +12,8 @@ import type { Role } from '../../data/types';
 import { systemAccounts } from '../../setup/newBooks';
 import { newProfile, type Profile } from '../../setup/profileRules';
 import { completeSetup, seedBooks } from '../../setup/setupData';
-import { hashPin } from '../../users/pinHash';
-import { hashRecoveryCode } from '../../users/recoveryCode';
+import { hashPin } from '../../auth/pinHash';
+import { hashRecoveryCode } from '../../auth/recoveryCode';
 import { HostProcess } from './host-process';
 import { hostProgram, requireFile } from './paths';
 

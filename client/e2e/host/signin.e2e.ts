@@ -1,22 +1,26 @@
 // First run, sign-in and recovery in Chromium, the client's bridge forwarded to a real nivakha-host. Each
 // test has a data folder of its own; the clock of the page is fixed where time matters. A restart is a new
 // browser context (a fresh client) against the same host and data folder.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import type { BrowserContext, Locator, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { expectAccessible } from '../axe';
 import { chromiumPerFile } from '../browser';
-import { hostProgram, requireFile, testBundle } from './paths';
 import {
-  addPcUser,
-  booksWithoutUsers,
-  prepareData,
-  setUpPc,
-  storeRecoveryCode,
-  type Files,
-} from './prepared';
-import { startServer, type TestServer } from './server';
+  containsText,
+  disabled,
+  execute,
+  focused,
+  hasCount,
+  hasText,
+  hasValue,
+  openClient as openClientOn,
+  type Pc,
+  poll,
+  select,
+  startPc as startPcWith,
+  visible,
+} from './gate';
+import { addPcUser, booksWithoutUsers, setUpPc, storeRecoveryCode, type Files } from './prepared';
 
 const chromium = chromiumPerFile();
 const cleanups = chromium.cleanups;
@@ -24,82 +28,8 @@ const cleanups = chromium.cleanups;
 /** 15 March 2026, 10:00: the current financial year is 2025-26. */
 const march15 = new Date(2026, 2, 15, 10, 0, 0);
 
-interface Pc {
-  server: TestServer;
-  dataHome: string;
-}
-
-async function startPc(prepare?: (files: Files) => Promise<unknown>): Promise<Pc> {
-  const dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-signin-'));
-  cleanups.push(async () => rmSync(dataHome, { recursive: true, force: true }));
-  if (prepare) await prepareData(dataHome, prepare);
-  const server = await startServer({
-    hostProgram: requireFile(hostProgram),
-    bundleDir: requireFile(testBundle),
-    dataHome,
-  });
-  cleanups.push(() => server.close());
-  return { server, dataHome };
-}
-
-/** A fresh client (its own browser context, clock at `time`) on the PC; the welcome card is closed. */
-async function openClient(pc: Pc, time: Date): Promise<Page> {
-  const context: BrowserContext = await chromium.browser.newContext({
-    viewport: { width: 1366, height: 768 },
-  });
-  cleanups.push(() => context.close());
-  await context.clock.install({ time });
-  const page = await context.newPage();
-  const errors: string[] = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  cleanups.push(async () => expect(errors).toEqual([]));
-  await page.goto(pc.server.url);
-  const welcome = page.getByRole('dialog', { name: 'Welcome' });
-  await welcome.waitFor({ state: 'visible', timeout: 20_000 });
-  // It also closes by itself after a few seconds.
-  await welcome
-    .getByRole('button', { name: 'Continue' })
-    .click({ timeout: 3_000 })
-    .catch(() => undefined);
-  await welcome.waitFor({ state: 'detached' });
-  return page;
-}
-
-type Host = { invoke: (cmd: string, args?: object) => Promise<unknown> };
-
-/** Runs a statement on the PC's files through the page's bridge, as the client's own writes go. */
-function select(page: Page, file: string, query: string, values: unknown[] = []): Promise<unknown[]> {
-  return page.evaluate(
-    ({ file, query, values }) =>
-      (window as unknown as { nivakhaHost: Host }).nivakhaHost.invoke('db_select', {
-        file,
-        query,
-        values,
-      }) as Promise<unknown[]>,
-    { file, query, values },
-  );
-}
-
-function execute(page: Page, file: string, query: string, values: unknown[] = []): Promise<unknown> {
-  return page.evaluate(
-    ({ file, query, values }) =>
-      (window as unknown as { nivakhaHost: Host }).nivakhaHost.invoke('db_execute', { file, query, values }),
-    { file, query, values },
-  );
-}
-
-/** Waits for a condition of the page; the host's answers and PBKDF2 may take a few seconds. */
-const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 15_000, interval: 50 });
-const visible = (locator: Locator) => locator.waitFor({ state: 'visible', timeout: 15_000 });
-const focused = (locator: Locator) =>
-  poll(() => locator.evaluate((element) => element === document.activeElement)).toBe(true);
-const disabled = (locator: Locator) => poll(() => locator.isDisabled()).toBe(true);
-const hasText = (locator: Locator, text: string) =>
-  poll(async () => (await locator.textContent())?.trim()).toBe(text);
-const containsText = (locator: Locator, text: string) =>
-  poll(async () => (await locator.textContent()) ?? '').toContain(text);
-const hasValue = (locator: Locator, value: string) => poll(() => locator.inputValue()).toBe(value);
-const hasCount = (locator: Locator, count: number) => poll(() => locator.count()).toBe(count);
+const startPc = (prepare?: (files: Files) => Promise<unknown>) => startPcWith(cleanups, prepare);
+const openClient = (pc: Pc, time: Date) => openClientOn(chromium.browser, cleanups, pc, time);
 
 const pinError = (page: Page) => page.locator('.field-error');
 
@@ -114,6 +44,7 @@ describe('first run', () => {
     await focused(page.getByRole('heading', { name: 'How should Nivakha look?' }));
     await page.getByText('Dark theme').click();
     await poll(() => page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
+    await expectAccessible(page, 'the appearance step, dark');
     await page.getByRole('button', { name: 'Next' }).click();
 
     await page.getByRole('heading', { name: 'Start the books' }).waitFor();
@@ -127,6 +58,7 @@ describe('first run', () => {
       '2021-22',
     ]);
     expect(await year.inputValue()).toBe('2025-26');
+    await expectAccessible(page, 'the books step');
     await page.getByRole('button', { name: 'Next' }).click();
 
     // English only: one name field with the plain label; its checks keep the step.
@@ -145,6 +77,7 @@ describe('first run', () => {
     ]) {
       await visible(page.getByText(text));
     }
+    await expectAccessible(page, 'the organisation step with its errors');
     await page.getByLabel('Short name').fill('VWT');
     await page.getByLabel('PIN code').fill('388001');
     await page.getByLabel('Mobile 1').fill('9876543210');
@@ -167,6 +100,7 @@ describe('first run', () => {
     await page.getByLabel('PIN again').fill('0472');
     await page.getByRole('button', { name: 'Finish' }).click();
     await visible(page.getByText('The two PINs differ.'));
+    await expectAccessible(page, 'the admin step with an error');
     await page.getByLabel('PIN again').fill('0427');
     await page.getByLabel('PIN again').press('Enter');
 
@@ -175,6 +109,7 @@ describe('first run', () => {
     expect(code).toMatch(/^[0-9A-HJKMNP-TV-Z]{4}(-[0-9A-HJKMNP-TV-Z]{4}){3}$/);
     const proceed = page.getByRole('button', { name: 'Continue' });
     await disabled(proceed);
+    await expectAccessible(page, 'the recovery code after first run');
     await page.getByLabel('I have written down or printed this code.').check();
     await proceed.click();
 
@@ -248,6 +183,11 @@ describe('signing in', () => {
       await focused(pin);
       await hasValue(pin, '');
     }
+    await expectAccessible(page, 'the sign-in screen with a wrong PIN');
+    // Choosing the card already chosen clears the error shown.
+    await page.getByRole('radio', { name: /Mira/ }).click();
+    await hasCount(pinError(page), 0);
+    await focused(pin);
     await pin.fill('9999');
     await pin.press('Enter');
     await hasText(pinError(page), 'Too many wrong tries. Try again in 1 min, or ask an Admin.');
@@ -316,6 +256,7 @@ describe('signing in', () => {
     await page.getByLabel('New PIN again').fill('12a4');
     await page.getByRole('button', { name: 'Save' }).click();
     await visible(page.getByText('PIN must be 4 to 6 digits.'));
+    await expectAccessible(page, 'the PIN change with an error');
     await page.getByLabel('New PIN', { exact: true }).fill('024680');
     await page.getByLabel('New PIN again').fill('024680');
     await page.getByLabel('New PIN again').press('Enter');
@@ -324,6 +265,85 @@ describe('signing in', () => {
     expect(await select(page, 'system', "SELECT must_change_pin FROM user WHERE login = 'tara'")).toEqual([
       { must_change_pin: 0 },
     ]);
+  });
+});
+
+describe('nothing to open', () => {
+  /** Asha, admin of the one organisation; Tara (temporary PIN) and Bala (admin) whose access is switched off. */
+  const pcWithoutAccess = () =>
+    startPc(async (files) => {
+      await setUpPc(files, { name: 'Asha', login: 'asha', pin: '1111' });
+      await addPcUser(files, {
+        name: 'Tara',
+        login: 'tara',
+        pin: '5555',
+        role: 'manager',
+        mustChangePin: true,
+      });
+      await addPcUser(files, { name: 'Bala', login: 'bala', pin: '3333', role: 'admin' });
+      await files.system.execute(
+        "UPDATE user_access SET active = 0 WHERE user_id IN (SELECT id FROM user WHERE login IN ('tara', 'bala'))",
+      );
+      await storeRecoveryCode(files, '0110-2345-6789-ABCD');
+    });
+
+  /** The sign-in form as on entry: every card, none of them chosen, an empty PIN, no other form. */
+  async function freshSignInForm(page: Page) {
+    await poll(() => page.getByRole('radio').count()).toBe(3);
+    await poll(() => page.getByRole('radio', { checked: true }).count()).toBe(0);
+    await hasValue(page.getByLabel('PIN', { exact: true }), '');
+    await hasCount(page.getByRole('heading', { name: 'Choose your new PIN' }), 0);
+    await hasCount(page.getByRole('heading', { name: 'Recovery code' }), 0);
+    await hasCount(page.getByLabel('New PIN again'), 0);
+  }
+
+  async function signInAs(page: Page, name: string, pin: string) {
+    await page.getByRole('radio', { name: new RegExp(name) }).click();
+    await page.getByLabel('PIN', { exact: true }).fill(pin);
+    await page.getByLabel('PIN', { exact: true }).press('Enter');
+  }
+
+  it('after a new PIN: the toast, then the sign-in form afresh, from which others sign in', async () => {
+    const page = await openClient(await pcWithoutAccess(), march15);
+    await signInAs(page, 'Tara', '5555');
+    await page.getByRole('heading', { name: 'Choose your new PIN' }).waitFor();
+    await page.getByLabel('New PIN', { exact: true }).fill('2468');
+    await page.getByLabel('New PIN again').fill('2468');
+    await page.getByRole('button', { name: 'Save' }).click();
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
+    await freshSignInForm(page);
+
+    // Tara's new PIN holds; her second try ends the same way, and Asha still gets in.
+    await signInAs(page, 'Tara', '2468');
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
+    await freshSignInForm(page);
+    await signInAs(page, 'Asha', '1111');
+    await visible(page.getByRole('button', { name: 'Organisations' }));
+  });
+
+  it('after a recovery: the toast, then the sign-in form afresh', async () => {
+    const page = await openClient(await pcWithoutAccess(), march15);
+    await page.getByRole('button', { name: 'Forgot the Admin PIN?' }).click();
+    await page.getByLabel('Admin', { exact: true }).selectOption({ label: 'Bala' });
+    await page.getByLabel('Recovery code').fill('0110-2345-6789-ABCD');
+    await page.getByLabel('New PIN', { exact: true }).fill('7531');
+    await page.getByLabel('New PIN again').fill('7531');
+    await page.getByRole('button', { name: 'Save' }).click();
+    await page.getByRole('heading', { name: 'Recovery code' }).waitFor({ timeout: 20_000 });
+    await page.getByLabel('I have written down or printed this code.').check();
+    await page.getByRole('button', { name: 'Continue' }).click();
+    await visible(
+      page.getByText('You cannot open any organisation on this PC yet. Ask an Admin to give you access.'),
+    );
+    await freshSignInForm(page);
+    // The new code exists, so the way to it is offered again.
+    await visible(page.getByRole('button', { name: 'Forgot the Admin PIN?' }));
+    await signInAs(page, 'Asha', '1111');
+    await visible(page.getByRole('button', { name: 'Organisations' }));
   });
 });
 
@@ -356,6 +376,7 @@ describe('the recovery code', () => {
     await page.getByLabel('New PIN again').fill('2468');
     await page.getByLabel('New PIN again').press('Enter');
     await visible(page.getByText('Wrong recovery code. 4 tries left.'));
+    await expectAccessible(page, 'the recovery form with a wrong code');
     await page.keyboard.press('Escape');
     const pin = page.getByLabel('PIN', { exact: true });
     await pin.fill('7531');
@@ -381,6 +402,7 @@ describe('the organisations page', () => {
     await dialog.getByLabel('Financial year').selectOption('2024-25');
     await dialog.getByRole('button', { name: 'Add organisation' }).click();
     await visible(dialog.getByText('The name is needed in both languages.'));
+    await expectAccessible(page, 'the add-organisation dialog with an error');
     await dialog.getByLabel('Organisation name').fill('School Trust');
     await dialog.getByLabel('Organisation name').press('Enter');
     await visible(page.getByText('School Trust added. Open it from the list or with Switch organisation.'));
@@ -390,6 +412,7 @@ describe('the organisations page', () => {
     const row = page.getByRole('row', { name: /School Trust/ });
     await containsText(row, '2024-25');
     await containsText(row, 'Admin');
+    await expectAccessible(page, 'the organisations page');
     expect(await select(page, 'system', 'SELECT file, name FROM organisation_file ORDER BY id')).toEqual([
       { file: 'vahro.db', name: 'Village Water Trust' },
       { file: 'org-002.db', name: 'School Trust' },
@@ -406,6 +429,7 @@ describe('the organisations page', () => {
     await hasCount(page.getByRole('button', { name: /Add organisation/ }), 0);
     await page.getByRole('button', { name: 'Cards' }).click();
     await visible(page.getByRole('article', { name: 'Village Water Trust' }));
+    await expectAccessible(page, 'the organisations as cards');
     await hasCount(page.getByRole('button', { name: /Add organisation/ }), 0);
   });
 });

@@ -1,5 +1,5 @@
 // The Gujarati half of the catalogue: the same keys as the English half, part by part.
-import type { TextKey } from '../en';
+import type { TextKey } from '../en/index';
 import { access } from './access';
 import { frame } from './frame';
 import { notices } from './notices';
