@@ -11,9 +11,19 @@ export class HostProcess {
   private readonly waiting = new Map<number, (reply: Reply) => void>();
   private readonly exited: Promise<number | null>;
 
-  /** Starts the host with XDG_DATA_HOME set so its data folder is <dataHome>/in.orvalis.vahro. */
-  constructor(program: string, dataHome: string, onEvent: (event: string, payload: unknown) => void) {
-    this.child = spawn(program, [], { env: { ...process.env, XDG_DATA_HOME: dataHome } });
+  /**
+   * Starts the host with XDG_DATA_HOME set so its data folder is <dataHome>/in.orvalis.vahro.
+   * `launch` starts it through another program instead (which ends by running the host, whose
+   * path it finds in NIVAKHA_HOST), with more environment.
+   */
+  constructor(
+    program: string,
+    dataHome: string,
+    onEvent: (event: string, payload: unknown) => void,
+    launch?: { command: string; args: string[]; env?: Record<string, string> },
+  ) {
+    const env = { ...process.env, ...launch?.env, XDG_DATA_HOME: dataHome, NIVAKHA_HOST: program };
+    this.child = launch ? spawn(launch.command, launch.args, { env }) : spawn(program, [], { env });
     this.child.stderr.on('data', (chunk: Buffer) => process.stderr.write(chunk));
     createInterface({ input: this.child.stdout }).on('line', (line) => {
       const message = JSON.parse(line) as {
@@ -50,6 +60,12 @@ export class HostProcess {
       this.waiting.set(id, resolve);
       this.child.stdin.write(JSON.stringify({ id, cmd, args }) + '\n');
     });
+  }
+
+  /** Ends the host at once, as a crash would; waits until it is gone. */
+  async kill(): Promise<void> {
+    this.child.kill('SIGKILL');
+    await this.exited;
   }
 
   /** Ends input; the host finishes the commands still running and exits. */
