@@ -107,11 +107,11 @@ export function BackupPage() {
     return list.sort((a, b) => b.modified - a.modified || (a.name < b.name ? 1 : a.name > b.name ? -1 : 0));
   }, [organisations, facts.rows]);
 
-  const backUp = async (chosen: readonly Organisation[]) => {
+  const backUp = async (chosen: readonly Organisation[], title: string) => {
     if (busy || chosen.length === 0) return;
     let folder: string | null;
     try {
-      folder = await chooseBackupFolder(t.phBackupAll);
+      folder = await chooseBackupFolder(title);
     } catch (e) {
       app.toast(tx('backupFailed', { error: failureText(e) }));
       return;
@@ -233,7 +233,7 @@ export function BackupPage() {
             busy={busy}
             className="small"
             aria-label={fill(t.phBackupTrust, { name: o.name })}
-            onClick={() => void backUp([o])}
+            onClick={() => void backUp([o], fill(t.phBackupTrust, { name: o.name }))}
           >
             {t.phBackupOne}
           </BusyButton>
@@ -290,7 +290,7 @@ export function BackupPage() {
           <p className="muted">{t.phBackupNotAdmin}</p>
         ) : (
           <div className="card-actions">
-            <BusyButton busy={busy} kind="primary" onClick={() => void backUp(admin)}>
+            <BusyButton busy={busy} kind="primary" onClick={() => void backUp(admin, t.phBackupAll)}>
               {runs.running === 'several' ? t.backupBusy : t.phBackupAll}
             </BusyButton>
             <button
@@ -298,7 +298,12 @@ export function BackupPage() {
               className="btn"
               disabled={ticked.size === 0}
               aria-disabled={busy || undefined}
-              onClick={() => void backUp(admin.filter((o) => ticked.has(o.file)))}
+              onClick={() =>
+                void backUp(
+                  admin.filter((o) => ticked.has(o.file)),
+                  tx('phBackupTicked', { n: ticked.size }),
+                )
+              }
             >
               {tx('phBackupTicked', { n: ticked.size })}
             </button>
