@@ -73,7 +73,7 @@ function Check({
   action?: ReactNode;
 }) {
   return (
-    <li className={`check ${ok ? 'ok' : 'bad'}`}>
+    <li className={`check ${ok ? 'check-ok' : 'check-bad'}`}>
       <span className="check-mark" aria-hidden="true">
         {ok ? '✓' : '!'}
       </span>
