@@ -76,6 +76,15 @@ std::string random_suffix() {
   return out;
 }
 
+// SQLite's companions of a database it writes: a copy written into a
+// temporary file leaves its rollback journal (or log) beside it when killed.
+std::string_view without_companion(std::string_view name) {
+  for (std::string_view companion : {std::string_view("-journal"), std::string_view("-wal"), std::string_view("-shm")}) {
+    if (name.ends_with(companion)) return name.substr(0, name.size() - companion.size());
+  }
+  return name;
+}
+
 // The TempFiles of this process that are still being written: a sweep for
 // leftovers of killed runs must never take one of them.
 std::mutex in_flight_mutex;
@@ -112,15 +121,18 @@ void remove_temporary_files(const std::filesystem::path& folder, bool (*keep)(co
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::optional<std::string> target = temporary_file_target(it->path().filename().string());
+    const std::string name = it->path().filename().string();
+    std::optional<std::string> target = temporary_file_target(name);
     struct stat info {};
     if (!target || !keep(*target) || ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (is_in_flight(it->path())) continue;
+    // A companion belongs to the temporary file it is named after.
+    if (is_in_flight(folder / std::string(without_companion(name)))) continue;
     remove_entry_quietly(it->path());
   }
 }
 
 std::optional<std::string> temporary_file_target(std::string_view name) {
+  name = without_companion(name);
   const std::size_t tail = kTempMarker.size() + kSuffixDigits;
   if (name.size() <= 1 + tail || name[0] != '.') return std::nullopt;
   std::string_view marker = name.substr(name.size() - tail, kTempMarker.size());

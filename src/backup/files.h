@@ -36,8 +36,10 @@ void remove_entry_quietly(const std::filesystem::path& path) noexcept;
 void sync_folder(const std::filesystem::path& folder);
 
 // The target's name when name is a TempFile's name ("." + target name +
-// ".tmp-" + 12 lowercase hex digits), nullopt for every other name. Such a
-// file outlives its run only when the process was killed during its work.
+// ".tmp-" + 12 lowercase hex digits), or such a name followed by "-journal",
+// "-wal" or "-shm" (what SQLite keeps beside a database it writes); nullopt
+// for every other name. Such a file outlives its run only when the process
+// was killed during its work.
 std::optional<std::string> temporary_file_target(std::string_view name);
 
 // Removes from folder the temporary files that killed runs left behind and

@@ -87,11 +87,13 @@ TEST(BackupCopy, ClearsOnlyTheLeftoversOfKilledCopiesInItsFolder) {
   TempFolder usb;
   // What killed copies leave, and files that merely look alike.
   const std::vector<std::string> leftovers = {".001-ABC-20260312-101502.db.tmp-0123456789ab",
-                                              ".001-ABC-20260312-101502.system.db.tmp-ba9876543210"};
+                                              ".001-ABC-20260312-101502.db.tmp-0123456789ab-journal",
+                                              ".001-ABC-20260312-101502.system.db.tmp-ba9876543210-wal"};
   const std::vector<std::string> kept = {
       ".notes.txt.tmp-0123456789ab",         // not a copy's target
       ".x.db.tmp-0123456789AB",              // not our suffix (upper case)
       ".x.db.tmp-0123456789a",               // too short
+      ".x.db.tmp-0123456789ab-journals",     // not SQLite's companion
       "x.db.tmp-0123456789ab",               // not hidden
       "holiday.jpg", "001-OLD-20250101-101010.db"};
   for (const auto& name : leftovers) write_bytes(usb.path() / name, "half a copy");

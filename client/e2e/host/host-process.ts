@@ -9,7 +9,8 @@ export class HostProcess {
   private readonly child: ChildProcessWithoutNullStreams;
   private nextId = 1;
   private readonly waiting = new Map<number, (reply: Reply) => void>();
-  private readonly exited: Promise<number | null>;
+  /** Settles when the process has ended, with its exit code. */
+  readonly exited: Promise<number | null>;
 
   /**
    * Starts the host with XDG_DATA_HOME set so its data folder is <dataHome>/in.orvalis.vahro.
