@@ -54,7 +54,7 @@ function random(seed: number) {
 }
 
 /** A host on a data home, with the data layer routed to it; once it is gone every command fails at once. */
-async function useHost(home: string): Promise<HostProcess> {
+async function startHostOn(home: string): Promise<HostProcess> {
   // The connections to the host before it are forgotten (their closing cannot reach it).
   await closeBooks().catch(() => undefined);
   await closeSystem().catch(() => undefined);
@@ -98,7 +98,7 @@ async function whole(file: string): Promise<{ books: boolean; system: boolean }>
 
 let digest = '';
 beforeAll(async () => {
-  const host = await useHost(template);
+  const host = await startHostOn(template);
   const [system, books] = [await systemConnection(), await booksConnection()];
   // About two megabytes of books, so that a copy takes a while.
   await seedOrganisation(books, { nameEn: 'Village Water Trust', shortName: 'ABC', vouchers: 4000 });
@@ -121,7 +121,7 @@ async function killedRun(delay: number | null, work: (usb: string) => Promise<un
   const home = temp('nivakha-kill-run-');
   cpSync(template, home, { recursive: true });
   const usb = temp('nivakha-kill-stick-');
-  const host = await useHost(home);
+  const host = await startHostOn(home);
   // The connections are open before the clock starts, as in a program that is running.
   await Promise.all([booksConnection(), systemConnection()]);
   const started = Date.now();
@@ -134,7 +134,7 @@ async function killedRun(delay: number | null, work: (usb: string) => Promise<un
   const took = Date.now() - started;
   if (delay === null) await host.stop();
   // The program starts again and opens the books.
-  const next = await useHost(home);
+  const next = await startHostOn(home);
   const books = await booksConnection();
   await settleBackupUnderWay(books);
   return { home, usb, books, took, next };
