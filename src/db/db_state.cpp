@@ -279,9 +279,9 @@ std::string DbState::select(const std::string& name, const std::string& query, c
     // A preview connection is query-only, so a write sent through select is
     // refused by SQLite as well.
     bind_values(stmt.stmt, values);
-    std::string out;
-    append_rows(out, stmt.stmt);
-    return out;
+    BlockText rows;
+    append_rows(rows, stmt.stmt);
+    return rows.take();
   } catch (const SqliteError& e) {
     throw CommandError(database_error(e));
   } catch (const PoolClosed&) {

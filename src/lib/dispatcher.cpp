@@ -1,6 +1,7 @@
 #include "lib/dispatcher.h"
 
 #include <optional>
+#include <utility>
 
 #include "backup/copy.h"
 #include "backup/restore.h"
@@ -291,7 +292,7 @@ void Dispatcher::invoke(const std::string& command, const nlohmann::json& args, 
       reply(false, e.what());
       return;
     }
-    if (result) reply(true, *result);
+    if (result) reply(true, std::move(*result));
   };
   if (c->async) {
     workers_.post(std::move(run));

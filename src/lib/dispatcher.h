@@ -19,8 +19,10 @@
 
 namespace nivakha {
 
-// ok: text is the result as JSON text; otherwise text is the error text.
-using Reply = std::function<void(bool ok, const std::string& text)>;
+// ok: text is the result as JSON text; otherwise text is the error text. The
+// text is the reply's own: a front door may keep it (move it) instead of
+// copying a result of many megabytes.
+using Reply = std::function<void(bool ok, std::string&& text)>;
 
 class Dispatcher {
  public:
