@@ -1,27 +1,29 @@
 // The settings screen of the open organisation: a column of tabs, each shown to the roles that may
-// use it (a list to choose from in a narrow window), and the current tab's page. The tab asked for
-// by go('set', {settingsTab}) is shown first when allowed. Leaving a tab whose form has unsaved
-// changes asks first: discard, go back, or save and then move.
+// use it (a list to choose from in a narrow window), and the current tab's page (tabPages.tsx). The
+// tab asked for by go('set', {settingsTab}) is shown first when allowed. Leaving a tab whose form
+// has unsaved changes (registered with useTabGuard) asks first: discard, go back, or save and then
+// move; moving to another screen asks the same through the frame's leave guard.
 import './settings.css';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { BackupTab } from '../backup/BackupTab';
 import { LeaveDialog } from '../controls/LeaveDialog';
 import { Placeholder } from '../controls/Placeholder';
 import { Tabs, tabPanelProps } from '../controls/Tabs';
 import { type LeaveAnswer, useApp } from '../state/app';
 import type { SettingsTab } from '../state/navigation';
 import { firstTab, tabLabel, visibleTabs } from './settingsTabs';
+import { type SettingsPages, tabPages } from './tabPages';
 import { type TabGuard, TabGuardContext } from './tabGuard';
 
 const ID_BASE = 'settings';
 
-function TabPage({ tab }: { tab: SettingsTab }) {
+function TabPage({ tab, pages }: { tab: SettingsTab; pages: SettingsPages }) {
   const { t } = useApp();
-  if (tab === 'backup') return <BackupTab />;
-  return <Placeholder title={t[tabLabel(tab)]} />;
+  const Page = pages[tab];
+  return Page ? <Page /> : <Placeholder title={t[tabLabel(tab)]} />;
 }
 
-export function SettingsScreen() {
+/** `pages` stands in for the tabs' pages in the browser test of the screen's frame. */
+export function SettingsScreen({ pages = tabPages }: { pages?: SettingsPages }) {
   const app = useApp();
   const { t, user, settingsRequest, setHelpSection, setLeaveGuard } = app;
   const visible = visibleTabs(user.role, user.active);
@@ -94,7 +96,7 @@ export function SettingsScreen() {
       </nav>
       <div className="settings-panel" {...tabPanelProps(ID_BASE, tab)}>
         <TabGuardContext.Provider value={register}>
-          <TabPage key={tab} tab={tab} />
+          <TabPage key={tab} tab={tab} pages={pages} />
         </TabGuardContext.Provider>
       </div>
       {pending !== null ? <LeaveDialog t={t} busy={leaveBusy} onAnswer={(a) => void answer(a)} /> : null}

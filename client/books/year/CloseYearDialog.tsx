@@ -20,7 +20,6 @@ export function CloseYearDialog({
   accounts,
   today,
   busy,
-  failure,
   onCancel,
   onConfirm,
 }: {
@@ -32,7 +31,6 @@ export function CloseYearDialog({
   accounts: readonly Account[];
   today: string;
   busy: boolean;
-  failure: string | null;
   onCancel: () => void;
   onConfirm: () => void;
 }) {
@@ -107,11 +105,6 @@ export function CloseYearDialog({
           )
         ) : null}
       </div>
-      {failure ? (
-        <p className="dialog-failure" role="alert">
-          {failure}
-        </p>
-      ) : null}
       <footer className="dialog-foot">
         <BusyButton busy={busy} autoFocus onClick={cancel}>
           {t.cancel}

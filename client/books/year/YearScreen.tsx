@@ -151,12 +151,14 @@ export function YearScreen() {
           next: await writeClose({ yearId: year.id, next: nextNow.year, openings, userId: user.id }),
         };
       },
-      { show: 'inline', reload: (value) => value.refusal === null },
+      // A refusal or a failure is a toast; the dialog goes, and the checks show why.
+      { reload: true },
     );
-    if (!outcome?.ok) return;
-    if (outcome.value.refusal !== null) return setNotice(refusalMessage(outcome.value.refusal));
-    toast(tx('yearClosedDone', { year: year.label, next: outcome.value.next ?? '' }));
+    if (outcome === null) return;
     closeDialog();
+    if (!outcome.ok) return;
+    if (outcome.value.refusal !== null) return toast(refusalMessage(outcome.value.refusal));
+    toast(tx('yearClosedDone', { year: year.label, next: outcome.value.next ?? '' }));
     // The year in view becomes the default one again.
     app.selectYear(null);
   };
@@ -290,7 +292,6 @@ export function YearScreen() {
           accounts={held.books.accounts}
           today={today}
           busy={busy}
-          failure={notice ?? runner.failure}
           onCancel={closeDialog}
           onConfirm={() => void confirmClose()}
         />

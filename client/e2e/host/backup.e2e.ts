@@ -238,8 +238,6 @@ describe('the backup page of all organisations', () => {
     const run = await signIn('asha');
     const { page } = run;
     await callApp(page, 'setHomePage', 'backup');
-    await page.waitForTimeout(3000);
-    await page.screenshot({ path: '/tmp/backup-page.png', fullPage: true });
     const due = page.getByText('2 organisations need a backup (none, or more than 7 days old).');
     await visible(due);
     const trusts = page.getByRole('table', { name: 'Organisations' });

@@ -9,6 +9,7 @@ export class HostProcess {
   private readonly child: ChildProcessWithoutNullStreams;
   private nextId = 1;
   private readonly waiting = new Map<number, (reply: Reply) => void>();
+  private gone = false;
   /** Settles when the process has ended, with its exit code. */
   readonly exited: Promise<number | null>;
 
@@ -26,6 +27,9 @@ export class HostProcess {
     const env = { ...process.env, ...launch?.env, XDG_DATA_HOME: dataHome, NIVAKHA_HOST: program };
     this.child = launch ? spawn(launch.command, launch.args, { env }) : spawn(program, [], { env });
     this.child.stderr.on('data', (chunk: Buffer) => process.stderr.write(chunk));
+    // A host that was killed (or has ended) fails the writes still on their way to it; the
+    // requests they carried are answered with an error when the process is gone.
+    this.child.stdin.on('error', () => undefined);
     // Lines are cut from the raw bytes: a reply of many megabytes is decoded and parsed once,
     // never scanned or joined again as text. Most lines are plain ASCII, which decodes by copying.
     let pending: Buffer[] = [];
@@ -42,6 +46,7 @@ export class HostProcess {
     });
     this.exited = new Promise((resolve) => this.child.on('exit', (code) => resolve(code)));
     void this.exited.then(() => {
+      this.gone = true;
       for (const settle of this.waiting.values()) settle({ error: 'the host has ended' });
       this.waiting.clear();
     });
@@ -72,6 +77,7 @@ export class HostProcess {
 
   invoke(cmd: string, args: unknown): Promise<Reply> {
     const id = this.nextId++;
+    if (this.gone) return Promise.resolve({ error: 'the host has ended' });
     return new Promise((resolve) => {
       this.waiting.set(id, resolve);
       this.child.stdin.write(JSON.stringify({ id, cmd, args }) + '\n');

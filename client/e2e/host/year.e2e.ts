@@ -157,8 +157,38 @@ describe('closing a year', () => {
     ]);
     await visible(page.getByText('Everything is ready.'));
 
+    // The checks are worked out again when the close is confirmed: a backup date that went back
+    // meanwhile refuses it, and the checks then show why.
+    const [taken] = (await select(
+      page,
+      'vahro.db',
+      "SELECT value FROM setting WHERE key = 'backup.lastAt'",
+    )) as {
+      value: string;
+    }[];
     await closeButton(page).click();
     let dialog = page.getByRole('dialog', { name: 'Close 2025-26?' });
+    await visible(dialog);
+    await execute(
+      page,
+      'vahro.db',
+      "UPDATE setting SET value = '2026-04-01T18:30:00' WHERE key = 'backup.lastAt'",
+    );
+    await dialog.getByRole('button', { name: 'Close the year' }).click();
+    await hasText(toast(page), 'Not every check is green.');
+    await dialog.waitFor({ state: 'detached' });
+    await hasText(backupCheck.locator('.check-mark'), '!');
+    expect(
+      await select(page, 'vahro.db', "SELECT status FROM financial_year WHERE label = '2025-26'"),
+    ).toEqual([{ status: 'open' }]);
+    await execute(page, 'vahro.db', "UPDATE setting SET value = $1 WHERE key = 'backup.lastAt'", [
+      taken!.value,
+    ]);
+    await callApp(page, 'reload');
+    await visible(page.getByText('Everything is ready.'));
+
+    await closeButton(page).click();
+    dialog = page.getByRole('dialog', { name: 'Close 2025-26?' });
     await visible(dialog);
     await hasText(
       dialog.locator('.warning-note'),
