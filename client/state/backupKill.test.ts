@@ -140,6 +140,12 @@ async function killedRun(delay: number | null, work: (usb: string) => Promise<un
   return { home, usb, books, took, next };
 }
 
+/** The figures: each kill's moment (ms after the backup began) and what was found, then the counts. */
+function report(title: string, kills: { delay: number; outcome: string }[], outcomes: Map<string, number>) {
+  const lines = [...kills].sort((a, b) => a.delay - b.delay).map((k) => `  ${k.delay} ms: ${k.outcome}`);
+  console.log([`${title}:`, ...lines, JSON.stringify(Object.fromEntries(outcomes))].join('\n'));
+}
+
 describe('killed at random moments', () => {
   it(`during "Back up now" (${RUNS_NOW} runs)`, async () => {
     const actor = { id: admin, role: 'admin' as const, active: true };
@@ -150,6 +156,7 @@ describe('killed at random moments', () => {
     const length = clean.took;
     const rand = random(20260312);
     const outcomes = new Map<string, number>();
+    const kills: { delay: number; outcome: string }[] = [];
     for (let i = 0; i < RUNS_NOW; i++) {
       const delay = Math.round(rand() * length * 1.3);
       const { usb, books, next } = await killedRun(delay, (usb) =>
@@ -176,6 +183,7 @@ describe('killed at random moments', () => {
           : 'no backup, nothing left'
         : `whole backup${copy.system ? ' with its system file' : ' without its system file'}, date ${lastAt === PREVIOUS ? 'as before' : 'of the backup'}`;
       outcomes.set(outcome, (outcomes.get(outcome) ?? 0) + 1);
+      kills.push({ delay, outcome });
       // The next backup into the folder clears what the killed one left.
       const again = await backupNow({ actor, folder: usb, now: new Date(2026, 2, 12, 11, 0, 0) });
       expect(again?.kind, `run ${i}`).toBe('ok');
@@ -185,10 +193,7 @@ describe('killed at random moments', () => {
       ).toEqual([]);
       await next.stop();
     }
-    console.log(
-      `kills during "Back up now" (an undisturbed one took ${length} ms):`,
-      Object.fromEntries(outcomes),
-    );
+    report(`kills during "Back up now" (an undisturbed one took ${length} ms)`, kills, outcomes);
     expect([...outcomes.values()].reduce((a, b) => a + b, 0)).toBe(RUNS_NOW);
   }, 300_000);
 
@@ -202,6 +207,7 @@ describe('killed at random moments', () => {
     const length = clean.took;
     const rand = random(20260313);
     const outcomes = new Map<string, number>();
+    const kills: { delay: number; outcome: string }[] = [];
     for (let i = 0; i < RUNS_CLOSE; i++) {
       const delay = Math.round(rand() * length * 1.3);
       const { home, books, next } = await killedRun(delay, () => closeTimeCopies(['vahro.db'], NOW));
@@ -218,11 +224,9 @@ describe('killed at random moments', () => {
           ? 'whole copy with its system file'
           : 'whole copy without its system file';
       outcomes.set(outcome, (outcomes.get(outcome) ?? 0) + 1);
+      kills.push({ delay, outcome });
       await next.stop();
     }
-    console.log(
-      `kills during the close-time copies (an undisturbed one took ${length} ms):`,
-      Object.fromEntries(outcomes),
-    );
+    report(`kills during the close-time copies (an undisturbed one took ${length} ms)`, kills, outcomes);
   }, 300_000);
 });
