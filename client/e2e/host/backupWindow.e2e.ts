@@ -1,8 +1,8 @@
 // Backups, restore and year end in the real program's window under Xvfb, through WebKitWebDriver,
 // with the native folder and file choosers answered by the keyboard (xdotool): an admin backs up to a
 // folder from the year screen, closes and reopens the year, restores the backup with its preview and
-// sees the program start afresh; closing the window makes the automatic copy. Screenshots of the
-// screens are kept in the build's test artefacts.
+// sees the program start afresh; the backup page of all organisations; closing the window makes the
+// automatic copy. Screenshots of the screens are kept in the build's test artefacts.
 import { execFileSync } from 'node:child_process';
 import {
   existsSync,
@@ -245,11 +245,19 @@ it('backs up to a folder, closes and reopens the year, restores the backup and s
   expect(books.restores).toEqual([{ new_json: JSON.stringify({ from: backup }) }]);
 });
 
-it('makes the automatic copy when the window closes, saying what it waits for', async () => {
+it('shows the backup page of all organisations, and makes the automatic copy when the window closes', async () => {
   const { driver, home, data } = await startProgram();
+  // Back on the all-organisations home, its backup page.
+  await driver.executeAsync(`
+    const done = arguments[arguments.length - 1];
+    window.nivakhaApp.current.switchOrganisation().then(() => {
+      window.nivakhaApp.current.setHomePage('backup');
+      done(null);
+    });`);
+  await driver.findElement("//td[normalize-space()='Due' or normalize-space()='Never']");
+  await screenshot(driver, 'backup-page.png');
+  // The organisation opened in this session gets its copy at close.
   await driver.execute("document.querySelector('.win-close').click();");
-  await sleep(150);
-  await screenshot(driver, 'closing.png').catch(() => undefined);
   await until('the program gone', () => programsOn(home).length === 0);
   const copies = readdirSync(path.join(data, 'backups'))
     .filter((n) => n.startsWith('auto-'))
