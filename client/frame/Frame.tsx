@@ -2,6 +2,8 @@
 // screen or page in view. Screens that later versions bring show a calm placeholder meanwhile.
 import { useEffect, useRef } from 'react';
 import { AccountsScreen } from '../books/accounts/AccountsScreen';
+import { DayBookScreen } from '../books/daybook/DayBookScreen';
+import { EntryScreen } from '../books/entry/EntryScreen';
 import { YearScreen } from '../books/year/YearScreen';
 import { BackupPage } from '../backup/BackupPage';
 import { OrganisationsPage } from '../home/OrganisationsPage';
@@ -24,6 +26,8 @@ function Content() {
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }
   if (app.screen === 'acc') return <AccountsScreen />;
+  if (app.screen === 'entry') return <EntryScreen />;
+  if (app.screen === 'day') return <DayBookScreen />;
   if (app.screen === 'year') return <YearScreen />;
   // A new request for a settings tab builds the screen afresh.
   if (app.screen === 'set') return <SettingsScreen key={app.settingsRequest.counter} />;
