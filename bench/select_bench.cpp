@@ -5,10 +5,12 @@
 // nivakha-host — from sending the request until the whole reply line is read —
 // against Debian's sqlite3 CLI printing the same query with -json, in the same
 // run. Both outputs are read through a pipe by this program. Prints the median
-// of several alternating runs, their ratio (host / CLI), and the peak memory of
-// each process.
+// wall, user and system time of several alternating runs, their ratio
+// (host / CLI), and the peak memory of each process against the size of the
+// reply. A second host program (an earlier build, say) may be given to be
+// measured in the same rounds.
 //
-// usage: select_bench <nivakha-host> [sqlite3-cli] [runs]
+// usage: select_bench <nivakha-host> [sqlite3-cli] [runs] [other-nivakha-host]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -135,16 +137,23 @@ void send(int fd, const std::string& line) {
   if (write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size())) std::exit(2);
 }
 
-long wait_peak_kb(pid_t pid) {
+struct Usage {
+  double user;
+  double sys;
+  long peak_kb;
+};
+
+Usage wait_usage(pid_t pid) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  return usage.ru_maxrss;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 struct Run {
   double seconds;
-  long peak_kb;
+  Usage usage;
   std::size_t bytes;
 };
 
@@ -160,7 +169,7 @@ Run run_host(const std::string& host, const fs::path& xdg) {
   close(c.in);
   read_lines(c.out, 0);
   close(c.out);
-  return {seconds, wait_peak_kb(c.pid), bytes};
+  return {seconds, wait_usage(c.pid), bytes};
 }
 
 Run run_cli(const std::string& cli, const fs::path& file) {
@@ -169,7 +178,7 @@ Run run_cli(const std::string& cli, const fs::path& file) {
   std::size_t bytes = read_lines(c.out, 0);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   close(c.out);
-  return {seconds, wait_peak_kb(c.pid), bytes};
+  return {seconds, wait_usage(c.pid), bytes};
 }
 
 double median(std::vector<double> v) {
@@ -177,16 +186,37 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Several runs of one program: medians of wall, user and system time, the
+// largest peak memory.
+struct Series {
+  std::vector<double> wall, user, sys;
+  long peak_kb = 0;
+  std::size_t bytes = 0;
+
+  void add(const Run& r) {
+    wall.push_back(r.seconds);
+    user.push_back(r.usage.user);
+    sys.push_back(r.usage.sys);
+    peak_kb = std::max(peak_kb, r.usage.peak_kb);
+    bytes = r.bytes;
+  }
+  void print(const char* name) const {
+    std::printf("%-24s median wall %.3f s, user %.3f s, sys %.3f s; %zu bytes, peak memory %ld KiB\n", name,
+                median(wall), median(user), median(sys), bytes, peak_kb);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <nivakha-host> [sqlite3-cli] [runs]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <nivakha-host> [sqlite3-cli] [runs] [other-nivakha-host]\n", argv[0]);
     return 2;
   }
   const std::string host = argv[1];
   const std::string cli = argc > 2 ? argv[2] : "/usr/bin/sqlite3";
   const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+  const std::string other = argc > 4 ? argv[4] : "";
 
   const fs::path xdg = fs::temp_directory_path() / "nivakha-select-bench";
   const fs::path folder = xdg / "in.orvalis.vahro";
@@ -197,24 +227,23 @@ int main(int argc, char** argv) {
   const fs::path file = folder / "backups" / "_restore-preview.db";
   std::printf("generating %s ...\n", file.c_str());
   generate(file);
-  std::vector<double> host_s, cli_s;
-  long host_peak = 0, cli_peak = 0;
-  std::size_t host_bytes = 0, cli_bytes = 0;
+  Series h, c, o;
   for (int i = 0; i < runs; ++i) {
-    Run h = run_host(host, xdg);
-    Run c = run_cli(cli, file);
-    host_s.push_back(h.seconds);
-    cli_s.push_back(c.seconds);
-    host_peak = std::max(host_peak, h.peak_kb);
-    cli_peak = std::max(cli_peak, c.peak_kb);
-    host_bytes = h.bytes;
-    cli_bytes = c.bytes;
+    h.add(run_host(host, xdg));
+    c.add(run_cli(cli, file));
+    if (!other.empty()) o.add(run_host(other, xdg));
   }
-  const double h = median(host_s), c = median(cli_s);
-  std::printf("rows: every voucher line joined with its voucher\n");
-  std::printf("nivakha-host db_select: median %.3f s, %zu bytes, peak memory %ld KiB\n", h, host_bytes, host_peak);
-  std::printf("sqlite3 -json:          median %.3f s, %zu bytes, peak memory %ld KiB\n", c, cli_bytes, cli_peak);
-  std::printf("ratio host/cli: %.2f (target at most 1.0)\n", h / c);
+  std::printf("rows: every voucher line joined with its voucher; %d runs each, alternating\n", runs);
+  h.print("nivakha-host db_select:");
+  c.print("sqlite3 -json:");
+  if (!other.empty()) o.print(("other host (" + fs::path(other).filename().string() + "):").c_str());
+  const double reply_kb = static_cast<double>(h.bytes) / 1024.0;
+  std::printf("ratio host/cli: %.2f (target at most 0.8)\n", median(h.wall) / median(c.wall));
+  std::printf("host peak memory / reply size: %.2f (target at most 1.5)\n", static_cast<double>(h.peak_kb) / reply_kb);
+  if (!other.empty()) {
+    std::printf("other host: ratio to cli %.2f, peak memory / reply size %.2f\n", median(o.wall) / median(c.wall),
+                static_cast<double>(o.peak_kb) / reply_kb);
+  }
   fs::remove_all(xdg);
   return 0;
 }

@@ -2,18 +2,26 @@
 // layer runs in Node exactly as it runs in the window.
 
 import { HostProcess } from '../../client/e2e/host/host-process';
-import { setTransport } from '../../client/data/host';
+import { type Args, setTransport } from '../../client/data/host';
 
 export interface BenchHost {
   process: HostProcess;
   stop(): Promise<void>;
 }
 
-/** Starts the host on `<dataHome>/in.orvalis.vahro`. */
-export function startHost(program: string, dataHome: string): BenchHost {
+/**
+ * Starts the host on `<dataHome>/in.orvalis.vahro`. `watch`, when given, sees every command the
+ * data layer sends before it goes to the host.
+ */
+export function startHost(
+  program: string,
+  dataHome: string,
+  watch?: (cmd: string, args: Args) => void,
+): BenchHost {
   let deliver: (event: string, payload: unknown) => void = () => undefined;
   const process = new HostProcess(program, dataHome, (event, payload) => deliver(event, payload));
   deliver = setTransport(async (cmd, args) => {
+    watch?.(cmd, args);
     const reply = await process.invoke(cmd, args);
     if ('error' in reply) throw reply.error;
     return reply.ok;

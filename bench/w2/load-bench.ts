@@ -1,28 +1,37 @@
 // Part (a) of the W2 benchmark: loading the year's books through nivakha-host and the data layer
-// (three reads in parallel, rows joined into records), against the sqlite3 shell running the same
-// four statements with JSON output on the same file. Prints the first load (with db_open), the
-// median of the following loads, the ratio to the shell, and the peak memory of the host.
-// Usage: node load-bench.mjs <nivakha-host> <data home>
+// (its reads, the rows joined into records), against the sqlite3 shell running the same statements
+// with JSON output on the same file. The first load (with db_open) records the statements the data
+// layer sends; then each round runs the shell once and the data layer once, so both see the same
+// machine. Prints the medians of wall time and of processor time (the shell's; Node's and the
+// host's), the ratio of the wall times, and the peak memory of the host and of Node.
+// Usage: node load-bench.mjs <nivakha-host> <data home> [rounds]
 
-import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { booksConnection, closeBooks } from '../../client/data/connections';
 import { readYearBooks } from '../../client/data/yearBooks';
 import { peakMemoryKiB, startHost } from './host';
+import { median, processCpuMs, shellLoad, type Statement } from './shell';
 
-const ROUNDS = 7;
 const YEAR_ID = 1;
-const [program, dataHome] = process.argv.slice(2);
-if (!program || !dataHome) throw new Error('usage: node load-bench.mjs <nivakha-host> <data home>');
+const [program, dataHome, roundsArg] = process.argv.slice(2);
+if (!program || !dataHome) throw new Error('usage: node load-bench.mjs <nivakha-host> <data home> [rounds]');
+const rounds = Number(roundsArg ?? 9);
 const file = path.join(dataHome, 'in.orvalis.vahro', 'vahro.db');
-
-const median = (values: number[]) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] as number;
 const mib = (kib: number | null) => (kib === null ? 'unknown' : `${(kib / 1024).toFixed(0)} MiB`);
 
-const host = startHost(program, dataHome);
+let recording = true;
+const statements: Statement[] = [];
+const host = startHost(program, dataHome, (cmd, args) => {
+  if (recording && cmd === 'db_select') {
+    statements.push({ query: args.query as string, values: args.values as unknown[] });
+  }
+});
 let first: number;
-const again: number[] = [];
+const loads: number[] = [];
+const nodeCpus: number[] = [];
+const hostCpus: number[] = [];
+const shell: number[] = [];
+const shellCpu: number[] = [];
 let vouchers = 0;
 let lines = 0;
 let hostPeak: number | null;
@@ -30,12 +39,21 @@ try {
   let started = performance.now();
   const loaded = await readYearBooks(await booksConnection(), YEAR_ID);
   first = performance.now() - started;
+  recording = false;
   vouchers = loaded.vouchers.length;
   lines = loaded.vouchers.reduce((n, v) => n + v.lines.length, 0);
-  for (let i = 0; i < ROUNDS; i++) {
+  for (let i = 0; i < rounds; i++) {
+    const baseline = shellLoad(file, statements);
+    shell.push(baseline.wall);
+    shellCpu.push(baseline.cpu);
+    const hostCpu = processCpuMs(host.process.pid) ?? 0;
+    const nodeCpu = process.cpuUsage();
     started = performance.now();
     await readYearBooks(await booksConnection(), YEAR_ID);
-    again.push(performance.now() - started);
+    loads.push(performance.now() - started);
+    const node = process.cpuUsage(nodeCpu);
+    nodeCpus.push((node.user + node.system) / 1000);
+    hostCpus.push((processCpuMs(host.process.pid) ?? 0) - hostCpu);
   }
   hostPeak = await peakMemoryKiB(host.process.pid);
   await closeBooks();
@@ -43,36 +61,18 @@ try {
   await host.stop();
 }
 
-// The program's read statements of the year's books, run by the shell with JSON output.
-const STATEMENTS = [
-  'SELECT code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, active FROM account ORDER BY code;',
-  `SELECT account_code, amount_paise FROM opening_balance WHERE year_id = ${YEAR_ID};`,
-  'SELECT v.id, v.voucher_no, v.date, v.type, v.mode, v.narration, v.void, v.void_reason, v.voided_at, ' +
-    'u.name AS voided_by_name, v.import_flags FROM voucher v LEFT JOIN user u ON u.id = v.voided_by ' +
-    `WHERE v.year_id = ${YEAR_ID} ORDER BY v.date, v.voucher_no;`,
-  'SELECT l.voucher_id, l.account_code, l.debit_paise, l.credit_paise FROM voucher_line l ' +
-    `JOIN voucher v ON v.id = l.voucher_id WHERE v.year_id = ${YEAR_ID} ORDER BY l.id;`,
-];
-// Debian's sqlite3 shell (3.40) cannot parse one trigger of the books schema (an aggregate with
-// ORDER BY needs 3.44); with writable_schema on it skips it, and these reads never need it.
-const script = `PRAGMA writable_schema = ON;\n.mode json\n.output /dev/null\n.timer on\n${STATEMENTS.join('\n').concat('\n').repeat(ROUNDS)}`;
-const out = execFileSync('sqlite3', ['-readonly', file], {
-  input: script,
-  maxBuffer: 1 << 26,
-}).toString();
-const times = [...out.matchAll(/Run Time: real ([\d.]+)/g)].map((m) => Number(m[1]) * 1000);
-if (times.length !== ROUNDS * STATEMENTS.length) throw new Error(`unexpected sqlite3 timings:\n${out}`);
-const shell = median(
-  Array.from({ length: ROUNDS }, (_, r) => times.slice(r * 4, r * 4 + 4).reduce((a, b) => a + b, 0)),
-);
-
-const loads = median(again);
-console.log(`W2 year's books: ${vouchers} vouchers, ${lines} lines`);
+const load = median(loads);
+const base = median(shell);
+console.log(`W2 year's books: ${vouchers} vouchers, ${lines} lines, ${statements.length} reads`);
 console.log(
-  `data layer through nivakha-host: first load (with db_open) ${first.toFixed(0)} ms, median of ${ROUNDS} more ${loads.toFixed(0)} ms`,
+  `data layer through nivakha-host: first load (with db_open) ${first.toFixed(0)} ms, median of ${rounds} more ${load.toFixed(0)} ms`,
 );
-console.log(`sqlite3 shell, same four statements as JSON: median ${shell.toFixed(0)} ms`);
-console.log(`ratio data layer / sqlite3 shell: ${(loads / shell).toFixed(2)}`);
+console.log(`sqlite3 shell, the same reads as JSON: median ${base.toFixed(0)} ms`);
+console.log(
+  `processor time: data layer (Node) ${median(nodeCpus).toFixed(0)} ms + nivakha-host ${median(hostCpus).toFixed(0)} ms, ` +
+    `sqlite3 shell ${median(shellCpu).toFixed(0)} ms`,
+);
+console.log(`ratio data layer / sqlite3 shell: ${(load / base).toFixed(2)} (target at most 1.5)`);
 console.log(
   `peak memory: nivakha-host ${mib(hostPeak)}, this Node process ${mib(process.resourceUsage().maxRSS)}`,
 );

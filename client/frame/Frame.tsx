@@ -4,8 +4,14 @@ import { useEffect, useRef } from 'react';
 import { AccountsScreen } from '../books/accounts/AccountsScreen';
 import { LedgerScreen } from '../books/ledger/LedgerScreen';
 import { StatementsScreen } from '../books/statements/StatementsScreen';
+import { DayBookScreen } from '../books/daybook/DayBookScreen';
+import { EntryScreen } from '../books/entry/EntryScreen';
+import { YearScreen } from '../books/year/YearScreen';
+import { BackupPage } from '../backup/BackupPage';
 import { OrganisationsPage } from '../home/OrganisationsPage';
+import { SettingsScreen } from '../settings/SettingsScreen';
 import { useFrame } from '../state/AppProvider';
+import { BackupProgressLine } from './BackupProgress';
 import { Header } from './Header';
 import { Placeholder } from '../controls/Placeholder';
 import { usePageFill } from './pageFill';
@@ -17,17 +23,19 @@ function Content() {
   const { t } = app;
   if (app.phase === 'adminHome') {
     if (app.homePage === 'trusts') return <OrganisationsPage />;
+    if (app.homePage === 'backup') return <BackupPage />;
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }
   if (app.screen === 'acc') return <AccountsScreen />;
   if (app.screen === 'ledger') return <LedgerScreen />;
   if (app.screen === 'stmt') return <StatementsScreen />;
-  const label =
-    app.screen === 'set'
-      ? 'menuOrgSettings'
-      : (menuScreens.find((s) => s.id === app.screen)?.label ?? 'nHome');
-  return <Placeholder title={t[label]} />;
+  if (app.screen === 'entry') return <EntryScreen />;
+  if (app.screen === 'day') return <DayBookScreen />;
+  if (app.screen === 'year') return <YearScreen />;
+  // A new request for a settings tab builds the screen afresh.
+  if (app.screen === 'set') return <SettingsScreen key={app.settingsRequest.counter} />;
+  return <Placeholder title={t[menuScreens.find((s) => s.id === app.screen)?.label ?? 'nHome']} />;
 }
 
 export function Frame({ product }: { product: string }) {
@@ -65,6 +73,7 @@ export function Frame({ product }: { product: string }) {
         <main ref={content} className="content" id="content" aria-labelledby="screen-title" tabIndex={-1}>
           <Content />
         </main>
+        <BackupProgressLine />
       </div>
     </div>
   );

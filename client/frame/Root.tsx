@@ -5,10 +5,11 @@ import { FirstRun } from '../setup/FirstRun';
 import { productTitle } from '../text/language';
 import { SignIn } from '../users/SignIn';
 import { useFrame } from '../state/AppProvider';
+import { ClosingNotice } from './BackupProgress';
 import { Frame } from './Frame';
 import { HelpDialog } from '../controls/HelpDialog';
 import { IdleWatch } from './IdleWatch';
-import { LeaveDialog } from './LeaveDialog';
+import { LeaveDialog } from '../controls/LeaveDialog';
 import { titleBarText } from '../state/rules';
 import { StartupScreen } from './StartupScreen';
 import { TitleBar, useMaximised } from './TitleBar';
@@ -65,6 +66,7 @@ export function Root() {
           onClose={app.closeWelcome}
         />
       )}
+      <ClosingNotice />
       <Toast message={app.toastMessage} />
       <WindowEdges maximised={maximised} />
     </div>

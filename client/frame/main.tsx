@@ -4,6 +4,8 @@ import '@fontsource/hind-vadodara/600.css';
 import '@fontsource/hind-vadodara/700.css';
 import '../assets/styles/index.css';
 import { createRoot } from 'react-dom/client';
+import { openConnection } from '../data/connection';
+import { readYearBooks } from '../data/yearBooks';
 import { AppProvider } from '../state/AppProvider';
 import { blockReloadAndHistory } from './blockedKeys';
 import { AppController } from '../state/controller';
@@ -15,10 +17,12 @@ blockReloadAndHistory();
 
 const controller = new AppController();
 
-// Test builds hand the application state to test drivers; production bundles leave it out.
+// Test builds hand the application state, the print engine's hooks and the year's-books loader for the
+// window benchmarks to test drivers; production bundles leave them out.
 if (import.meta.env.MODE === 'test') {
   (globalThis as Record<string, unknown>).nivakhaApp = controller;
   (globalThis as Record<string, unknown>).nivakhaPrint = printTestHooks;
+  (globalThis as Record<string, unknown>).nivakhaData = { openConnection, readYearBooks };
 }
 
 const root = document.getElementById('root');

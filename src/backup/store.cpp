@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "backup/files.h"
+#include "db/db_state.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
 
@@ -28,11 +31,25 @@ bool may_be_backup_name(std::string_view name) {
   return !ends_with_lower_case(name, ".system.db");
 }
 
+// The first time in a run that the store works in a data folder, the
+// leftovers of earlier runs go: in the backup folder, and the copies of a
+// restore beside the live files in the data folder.
+void remove_leftovers_once(const DataFolder& data, const std::filesystem::path& backups) {
+  static std::mutex mutex;
+  static std::set<std::filesystem::path> done;
+  std::lock_guard lock(mutex);
+  if (!done.insert(backups).second) return;
+  remove_temporary_files(backups, [](const std::string&) { return true; });
+  remove_temporary_files(data.path(),
+                         [](const std::string& target) { return db::is_books_name(target) || target == "system.db"; });
+}
+
 }  // namespace
 
 std::filesystem::path backup_folder(const DataFolder& data) {
   std::filesystem::path folder = data.backups();
   create_folders(folder);
+  remove_leftovers_once(data, folder);
   return folder;
 }
 

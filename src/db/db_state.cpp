@@ -1,5 +1,7 @@
 #include "db/db_state.h"
 
+#include <cerrno>
+#include <system_error>
 #include <vector>
 
 #include "db/guard.h"
@@ -11,7 +13,11 @@
 namespace nivakha::db {
 namespace {
 
-std::string database_error(const std::exception& e) { return std::string("error returned from database: ") + e.what(); }
+// A write the connection's rules refused is a refusal like the guard's.
+std::string database_error(const SqliteError& e) {
+  if ((e.code() & 0xff) == SQLITE_AUTH) return kRefusal;
+  return std::string("error returned from database: ") + e.what();
+}
 
 void remove_with_companions(const std::filesystem::path& file) {
   std::error_code ignored;
@@ -124,6 +130,11 @@ void DbState::open(const std::string& name) {
   }
   PoolOptions pool_options = options_.pool;
   pool_options.query_only = resolved.access == Access::Preview;
+  if (!options_.write_rules) {
+    pool_options.write_rules = WriteRules::None;
+  } else {
+    pool_options.write_rules = resolved.access == Access::Books ? WriteRules::Books : WriteRules::Common;
+  }
   registry_.emplace(name, Entry{1, resolved.access, std::make_shared<Pool>(resolved.file, pool_options)});
 }
 
@@ -192,21 +203,22 @@ std::pair<std::shared_ptr<Pool>, Access> DbState::lookup(const std::string& name
 ExecResult DbState::execute(const std::string& name, const std::string& query, const nlohmann::json& values) {
   auto [pool, access] = lookup(name);
   if (access == Access::Preview) throw CommandError(kRefusal);
+  if (is_blank_sql(query)) throw CommandError(kNoStatement);
   if (!statement_allowed(query, values, folder_.path())) throw CommandError(kRefusal);
   try {
     Pool::Lease conn = pool->acquire();
+    conn->set_conflict_clause(has_conflict_clause(query));
     std::string_view tail;
     ResetOnExit stmt{conn->prepare_cached(query, &tail)};
+    if (stmt.stmt == nullptr) throw CommandError(kNoStatement);
     if (!is_blank_sql(tail)) throw CommandError(kRefusal);
     ExecResult result;
-    if (stmt.stmt != nullptr) {
-      bind_values(stmt.stmt, values);
-      int rc = SQLITE_ROW;
-      while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.stmt);
-      check(conn->get(), rc);
-      if (sqlite3_stmt_readonly(stmt.stmt) == 0) {
-        result.rows_affected = static_cast<std::uint64_t>(sqlite3_changes64(conn->get()));
-      }
+    bind_values(stmt.stmt, values);
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.stmt);
+    check(conn->get(), rc);
+    if (sqlite3_stmt_readonly(stmt.stmt) == 0) {
+      result.rows_affected = static_cast<std::uint64_t>(sqlite3_changes64(conn->get()));
     }
     result.last_insert_id = sqlite3_last_insert_rowid(conn->get());
     return result;
@@ -219,21 +231,57 @@ ExecResult DbState::execute(const std::string& name, const std::string& query, c
   }
 }
 
+void DbState::require_copyable(const std::string& name) {
+  if (lookup(name).second == Access::Preview) throw CommandError(kRefusal);
+}
+
+void DbState::vacuum_into(const std::string& name, const std::filesystem::path& target) {
+  auto [pool, access] = lookup(name);
+  if (access == Access::Preview) throw CommandError(kRefusal);
+  try {
+    Pool::Lease conn = pool->acquire();
+    conn->set_conflict_clause(false);
+    std::string_view tail;
+    ResetOnExit stmt{conn->prepare_cached("VACUUM INTO ?1", &tail)};
+    const std::string path = target.string();
+    check(conn->get(), sqlite3_bind_text(stmt.stmt, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT));
+    int rc = sqlite3_step(stmt.stmt);
+    if (rc == SQLITE_DONE) return;
+    // SQLite keeps the system's error number of the failing read or write;
+    // a full disk is reported as SQLITE_FULL without one.
+    int primary = sqlite3_extended_errcode(conn->get()) & 0xff;
+    int system = sqlite3_system_errno(conn->get());
+    if (primary == SQLITE_FULL) throw CommandError(std::generic_category().message(ENOSPC));
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) && system != 0) {
+      throw CommandError(std::generic_category().message(system));
+    }
+    check(conn->get(), rc);
+  } catch (const SqliteError& e) {
+    throw CommandError(database_error(e));
+  } catch (const PoolClosed&) {
+    throw CommandError("database " + name + " not loaded");
+  } catch (const PoolTimeout& e) {
+    throw CommandError(e.what());
+  }
+}
+
 std::string DbState::select(const std::string& name, const std::string& query, const nlohmann::json& values) {
   auto [pool, access] = lookup(name);
+  if (is_blank_sql(query)) throw CommandError(kNoStatement);
   if (!statement_allowed(query, values, folder_.path())) throw CommandError(kRefusal);
   try {
     Pool::Lease conn = pool->acquire();
+    conn->set_conflict_clause(has_conflict_clause(query));
     std::string_view tail;
     ResetOnExit stmt{conn->prepare_cached(query, &tail)};
+    if (stmt.stmt == nullptr) throw CommandError(kNoStatement);
     if (!is_blank_sql(tail)) throw CommandError(kRefusal);
-    if (stmt.stmt == nullptr) return "[]";
     // A preview connection is query-only, so a write sent through select is
     // refused by SQLite as well.
     bind_values(stmt.stmt, values);
-    std::string out;
-    append_rows(out, stmt.stmt);
-    return out;
+    BlockText rows;
+    append_rows(rows, stmt.stmt);
+    return rows.take();
   } catch (const SqliteError& e) {
     throw CommandError(database_error(e));
   } catch (const PoolClosed&) {

@@ -1,8 +1,11 @@
 #include "db/guard.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 
 namespace nivakha::db {
 namespace {
@@ -47,10 +50,23 @@ bool vacuum_into_allowed(const std::vector<Token>& tokens, const nlohmann::json&
     return false;
   }
   if (!values.is_array() || values.empty() || !values[0].is_string()) return false;
-  std::filesystem::path target(values[0].get<std::string>());
+  const std::string& text = values[0].get_ref<const std::string&>();
+  // SQLite reads the path only up to a NUL; what is judged must be all it sees.
+  if (text.find('\0') != std::string::npos) return false;
+  std::filesystem::path target(text);
   if (!target.is_absolute() || !target.has_filename() || !target.has_parent_path()) return false;
   if (target.parent_path() == target) return false;
   if (is_own_database_name(target.filename().string())) return false;
+  // SQLite follows a link at the path itself, dangling or not, so a link
+  // could put the copy anywhere under any name; a second name of an existing
+  // file (a hard link) could write into a file elsewhere. Only a new file or
+  // a plain file of its own is written.
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) || info.st_nlink > 1) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
 
   auto resolved = [](const std::filesystem::path& p) {
     std::error_code ec;
@@ -125,6 +141,19 @@ bool is_blank_sql(std::string_view sql) {
   return true;
 }
 
+bool has_conflict_clause(std::string_view sql) {
+  std::vector<Token> tokens = tokenize(sql);
+  auto word = [&](std::size_t i, std::string_view text) {
+    return i < tokens.size() && tokens[i].kind == Token::Kind::Word && tokens[i].text == text;
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (word(i, "OR") && i > 0 && (word(i - 1, "INSERT") || word(i - 1, "UPDATE"))) return true;
+    bool call = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Kind::Punct && tokens[i + 1].text == "(";
+    if (word(i, "REPLACE") && !call) return true;
+  }
+  return false;
+}
+
 bool is_own_database_name(std::string_view file_name) {
   std::string name = lower_ascii(file_name);
   static constexpr std::array<std::string_view, 4> fixed = {"vahro.db", "system.db", "vahro-dev.db", "system-dev.db"};
@@ -137,6 +166,14 @@ bool is_own_database_name(std::string_view file_name) {
   if (digits == 0) return false;
   rest.remove_prefix(digits);
   return rest == ".db" || rest == "-dev.db";
+}
+
+bool is_vacuum_into(std::string_view sql) {
+  std::vector<Token> tokens = tokenize(sql);
+  std::size_t n = tokens.size();
+  while (n > 0 && tokens[n - 1].kind == Token::Kind::Punct && tokens[n - 1].text == ";") --n;
+  return n == 3 && tokens[0].kind == Token::Kind::Word && tokens[0].text == "VACUUM" &&
+         tokens[1].kind == Token::Kind::Word && tokens[1].text == "INTO" && tokens[2].kind == Token::Kind::Parameter;
 }
 
 bool statement_allowed(std::string_view sql, const nlohmann::json& values, const std::filesystem::path& data_folder) {

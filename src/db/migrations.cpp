@@ -27,6 +27,7 @@ const std::map<std::int64_t, std::string_view> kBooksDescriptions = {
     {12, "add an earlier financial year"},
     {13, "users and PINs move to system.db"},
     {14, "contacts"},
+    {15, "writes outside the views"},
 };
 
 const std::map<std::int64_t, std::string_view> kSystemDescriptions = {

@@ -4,8 +4,14 @@
 
 namespace nivakha::db {
 
-Connection::Connection(Db db, std::size_t cache_size)
-    : created(std::chrono::steady_clock::now()), last_used(created), db_(std::move(db)), cache_size_(cache_size) {}
+Connection::Connection(Db db, std::size_t cache_size, WriteRules rules)
+    : created(std::chrono::steady_clock::now()),
+      last_used(created),
+      db_(std::move(db)),
+      cache_size_(cache_size),
+      guard_{rules, false} {
+  install_write_rules(db_.get(), &guard_);
+}
 
 Connection::~Connection() {
   for (Entry& e : lru_) sqlite3_finalize(e.stmt);
@@ -23,6 +29,12 @@ sqlite3_stmt* Connection::prepare_cached(const std::string& sql, std::string_vie
   std::string_view rest;
   Stmt stmt = db_.prepare(sql, &rest, cache_size_ > 0 ? SQLITE_PREPARE_PERSISTENT : 0);
   std::size_t offset = sql.size() - rest.size();
+  // A text without a statement prepares to nothing; nothing is cached for
+  // it, so a cache hit always holds a statement.
+  if (!stmt) {
+    *tail = std::string_view(sql).substr(offset);
+    return nullptr;
+  }
   lru_.push_front(Entry{sql, stmt.release(), offset});
   index_.emplace(std::string_view(lru_.front().sql), lru_.begin());
   while (lru_.size() > std::max<std::size_t>(cache_size_, 1)) {
@@ -50,7 +62,7 @@ bool Pool::expired(const Connection& c, std::chrono::steady_clock::time_point no
 std::unique_ptr<Connection> Pool::connect() {
   Db db = Db::open(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (options_.query_only) db.exec("PRAGMA query_only = ON");
-  return std::make_unique<Connection>(std::move(db), options_.statement_cache);
+  return std::make_unique<Connection>(std::move(db), options_.statement_cache, options_.write_rules);
 }
 
 Pool::Lease Pool::acquire() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/sqlite.h"
+#include "db/write_rules.h"
 
 namespace nivakha::db {
 
@@ -23,6 +24,7 @@ struct PoolOptions {
   std::chrono::milliseconds max_lifetime = std::chrono::minutes(30);
   std::size_t statement_cache = 100;
   bool query_only = false;  // preview pools: PRAGMA query_only = ON
+  WriteRules write_rules = WriteRules::None;  // what client statements may write (write_rules.h)
 };
 
 // Thrown when no connection was handed out within the pool's wait.
@@ -41,7 +43,7 @@ class PoolClosed : public std::runtime_error {
 // recent statement, which the caller is using.
 class Connection {
  public:
-  Connection(Db db, std::size_t cache_size);
+  Connection(Db db, std::size_t cache_size, WriteRules rules = WriteRules::None);
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection();
@@ -50,7 +52,11 @@ class Connection {
   // A prepared statement for sql, from the cache when it was prepared
   // before; reset and cleared of bindings. tail receives the text after
   // the first statement. The statement stays owned by the connection.
+  // nullptr when sql holds no statement (tail then points into sql).
   sqlite3_stmt* prepare_cached(const std::string& sql, std::string_view* tail);
+  // Tells the write rules whether the statement about to be prepared or run
+  // carries a conflict clause.
+  void set_conflict_clause(bool present) { guard_.conflict_clause = present; }
 
   std::chrono::steady_clock::time_point created;
   std::chrono::steady_clock::time_point last_used;
@@ -58,6 +64,7 @@ class Connection {
  private:
   Db db_;
   std::size_t cache_size_;
+  WriteGuard guard_;
   struct Entry {
     std::string sql;
     sqlite3_stmt* stmt;

@@ -64,7 +64,7 @@ void bind_values(sqlite3_stmt* stmt, const nlohmann::json& values) {
   }
 }
 
-void append_rows(std::string& out, sqlite3_stmt* stmt) {
+void append_rows(BlockText& out, sqlite3_stmt* stmt) {
   const int columns = sqlite3_column_count(stmt);
   // Each key, quoted and followed by a colon, is written once per statement.
   std::vector<std::string> keys(static_cast<std::size_t>(columns));

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "lib/json_writer.h"
+
 namespace nivakha::db {
 
 // Binds values[k-1] to the parameter $k (or ?k) wherever it appears; other
@@ -17,10 +19,11 @@ namespace nivakha::db {
 void bind_values(sqlite3_stmt* stmt, const nlohmann::json& values);
 
 // Steps stmt to the end, appending one JSON object per row to out (which
-// receives a whole JSON array). Keys are the column names in column order;
-// values follow the storage class of each value: INTEGER -> integer, REAL ->
-// number (NaN and infinities -> null), TEXT -> string, BLOB -> array of byte
-// values, NULL -> null. Throws SqliteError on failure.
-void append_rows(std::string& out, sqlite3_stmt* stmt);
+// receives a whole JSON array; a large result is never copied while it
+// grows). Keys are the column names in column order; values follow the
+// storage class of each value: INTEGER -> integer, REAL -> number (NaN and
+// infinities -> null), TEXT -> string, BLOB -> array of byte values, NULL ->
+// null. Throws SqliteError on failure.
+void append_rows(BlockText& out, sqlite3_stmt* stmt);
 
 }  // namespace nivakha::db

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/client_json.h"
 #include "lib/dispatcher.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
@@ -65,9 +66,13 @@ int main() {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+    nivakha::ClientJson parsed = nivakha::parse_client_json(line);
+    const nlohmann::json& request = parsed.value;
     nlohmann::json id = nullptr;
-    if (request.is_object() && request.contains("id")) id = request["id"];
+    if (request.is_object() && request.contains("id")) id = request.at("id");
+    // Parts of a request nested too deep were never built, so an id of
+    // arrays or objects may be missing some; it is not echoed then.
+    if (parsed.too_deep && id.is_structured()) id = nullptr;
     std::string id_text = id.dump();
     auto reply = [id_text](bool ok, const std::string& text) {
       const std::string head = "{\"id\":" + id_text + (ok ? ",\"ok\":" : ",\"error\":");
@@ -79,12 +84,16 @@ int main() {
         write_line({head, error, "}"});
       }
     };
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+    if (parsed.too_deep) {
+      reply(false, "a request may not nest deeper than " + std::to_string(nivakha::kMaxJsonDepth) + " levels");
+      continue;
+    }
+    if (!request.is_object() || !request.contains("cmd") || !request.at("cmd").is_string()) {
       reply(false, "a request is a JSON object with \"id\", \"cmd\" and \"args\"");
       continue;
     }
-    nlohmann::json args = request.contains("args") ? request["args"] : nlohmann::json::object();
-    dispatcher.invoke(request["cmd"].get<std::string>(), args, reply);
+    nlohmann::json args = request.contains("args") ? request.at("args") : nlohmann::json::object();
+    dispatcher.invoke(request.at("cmd").get<std::string>(), args, reply);
   }
   dispatcher.wait_idle();
   return 0;

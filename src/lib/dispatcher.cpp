@@ -1,10 +1,13 @@
 #include "lib/dispatcher.h"
 
 #include <optional>
+#include <utility>
 
+#include "backup/copy.h"
 #include "backup/restore.h"
 #include "backup/store.h"
 #include "db/guard.h"
+#include "lib/client_json.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
 
@@ -12,10 +15,11 @@ namespace nivakha {
 namespace {
 
 enum class ArgType {
-  String,        // a JSON string, required
-  Array,         // a JSON array, required
-  Boolean,       // true or false, required
-  StringOrNull,  // a string or null; absent counts as null
+  String,      // a JSON string, required
+  Array,       // a JSON array, required
+  Boolean,     // true or false, required
+  Path,        // a string that names a file or folder or becomes part of a file name, required
+  PathOrNull,  // such a string or null; absent counts as null
 };
 
 struct Arg {
@@ -54,6 +58,7 @@ void check_args(std::string_view command, const std::vector<Arg>& spec, const nl
     bool present = it != args.end();
     switch (arg.type) {
       case ArgType::String:
+      case ArgType::Path:
         if (!present) fail(std::string("missing ") + arg.name);
         if (!it->is_string()) fail(std::string(arg.name) + " must be a string");
         break;
@@ -65,9 +70,15 @@ void check_args(std::string_view command, const std::vector<Arg>& spec, const nl
         if (!present) fail(std::string("missing ") + arg.name);
         if (!it->is_boolean()) fail(std::string(arg.name) + " must be true or false");
         break;
-      case ArgType::StringOrNull:
+      case ArgType::PathOrNull:
         if (present && !it->is_null() && !it->is_string()) fail(std::string(arg.name) + " must be a string or null");
         break;
+    }
+    // The system reads a name only up to a NUL: a name with one inside would
+    // be judged whole here and used cut short there.
+    bool path = arg.type == ArgType::Path || arg.type == ArgType::PathOrNull;
+    if (path && present && it->is_string() && it->get_ref<const std::string&>().find('\0') != std::string::npos) {
+      fail(std::string(arg.name) + " must not contain a NUL character");
     }
   }
 }
@@ -87,22 +98,23 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
   table_ = {
       {"db_open",
        true,
-       {{"file", ArgType::String}},
+       {{"file", ArgType::Path}},
        [this, file](const nlohmann::json& a) {
          db_.open(file(a));
          return std::string("null");
        }},
       {"db_close",
        true,
-       {{"file", ArgType::String}},
+       {{"file", ArgType::Path}},
        [this, file](const nlohmann::json& a) {
          db_.close(file(a));
          return std::string("null");
        }},
       {"db_execute",
        true,
-       {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
+       {{"file", ArgType::Path}, {"query", ArgType::String}, {"values", ArgType::Array}},
        [this, file](const nlohmann::json& a) {
+         if (copy_database(file(a), a)) return std::string("{\"rowsAffected\":0,\"lastInsertId\":0}");
          db::ExecResult r = db_.execute(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
          std::string out = "{\"rowsAffected\":";
          append_json_uint(out, r.rows_affected);
@@ -113,8 +125,9 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
        }},
       {"db_select",
        true,
-       {{"file", ArgType::String}, {"query", ArgType::String}, {"values", ArgType::Array}},
+       {{"file", ArgType::Path}, {"query", ArgType::String}, {"values", ArgType::Array}},
        [this, file](const nlohmann::json& a) {
+         if (copy_database(file(a), a)) return std::string("[]");
          return db_.select(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
        }},
       {"database_file_name", false, {}, [](const nlohmann::json&) { return json_string("vahro.db"); }},
@@ -125,7 +138,7 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
          window_.print_window();
          return std::string("null");
        }},
-      {"save_pdf", true, {{"path", ArgType::String}},
+      {"save_pdf", true, {{"path", ArgType::Path}},
        [this](const nlohmann::json& a) {
          const std::string& path = a.at("path").get_ref<const std::string&>();
          if (!has_pdf_extension(path)) throw CommandError(db::kRefusal);
@@ -138,7 +151,7 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
        [this](const nlohmann::json&) { return json_string(backup::backup_folder(folder_).string()); }},
       {"list_backups",
        false,
-       {{"dir", ArgType::StringOrNull}},
+       {{"dir", ArgType::PathOrNull}},
        [this](const nlohmann::json& a) {
          std::optional<std::string> dir;
          if (auto it = a.find("dir"); it != a.end() && it->is_string()) dir = it->get<std::string>();
@@ -154,14 +167,14 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
        }},
       {"delete_auto_backup",
        false,
-       {{"path", ArgType::String}},
+       {{"path", ArgType::Path}},
        [this](const nlohmann::json& a) {
          backup::delete_auto_backup(folder_, a.at("path").get<std::string>());
          return std::string("null");
        }},
       {"stage_backup",
        false,
-       {{"source", ArgType::String}},
+       {{"source", ArgType::Path}},
        [this](const nlohmann::json& a) {
          return json_string(backup::stage_backup(folder_, a.at("source").get<std::string>()).string());
        }},
@@ -178,10 +191,10 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
        }},
       {"restore_database",
        false,
-       {{"original", ArgType::String},
-        {"stamp", ArgType::String},
+       {{"original", ArgType::Path},
+        {"stamp", ArgType::Path},
         {"withSystem", ArgType::Boolean},
-        {"file", ArgType::StringOrNull}},
+        {"file", ArgType::PathOrNull}},
        [this](const nlohmann::json& a) -> std::optional<std::string> {
          backup::RestoreRequest request;
          request.original = a.at("original").get<std::string>();
@@ -204,6 +217,16 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
 }
 
 Dispatcher::~Dispatcher() { workers_.wait_idle(); }
+
+bool Dispatcher::copy_database(const std::string& file, const nlohmann::json& args) {
+  const std::string& query = args.at("query").get_ref<const std::string&>();
+  if (!db::is_vacuum_into(query)) return false;
+  const nlohmann::json& values = args.at("values");
+  db_.require_copyable(file);
+  if (!db::statement_allowed(query, values, folder_.path())) throw CommandError(db::kRefusal);
+  backup::vacuum_into(db_, file, values.at(0).get<std::string>());
+  return true;
+}
 
 std::vector<std::string> Dispatcher::command_names() {
   return {"db_open",
@@ -232,12 +255,17 @@ const Dispatcher::Command* Dispatcher::find(std::string_view name) const {
 }
 
 void Dispatcher::invoke_text(const std::string& command, std::string_view args_json, const Reply& reply) {
-  nlohmann::json args = nlohmann::json::parse(args_json, nullptr, false);
-  if (args.is_discarded()) {
+  ClientJson args = parse_client_json(args_json);
+  if (args.too_deep) {
+    reply(false, "invalid arguments for command " + command + ": nested deeper than " +
+                     std::to_string(kMaxJsonDepth) + " levels");
+    return;
+  }
+  if (args.malformed) {
     reply(false, "invalid arguments for command " + command + ": not valid JSON");
     return;
   }
-  invoke(command, args, reply);
+  invoke(command, args.value, reply);
 }
 
 void Dispatcher::invoke(const std::string& command, const nlohmann::json& args, const Reply& reply) {
@@ -264,7 +292,7 @@ void Dispatcher::invoke(const std::string& command, const nlohmann::json& args, 
       reply(false, e.what());
       return;
     }
-    if (result) reply(true, *result);
+    if (result) reply(true, std::move(*result));
   };
   if (c->async) {
     workers_.post(std::move(run));

@@ -19,8 +19,10 @@
 
 namespace nivakha {
 
-// ok: text is the result as JSON text; otherwise text is the error text.
-using Reply = std::function<void(bool ok, const std::string& text)>;
+// ok: text is the result as JSON text; otherwise text is the error text. The
+// text is the reply's own: a front door may keep it (move it) instead of
+// copying a result of many megabytes.
+using Reply = std::function<void(bool ok, std::string&& text)>;
 
 class Dispatcher {
  public:
@@ -49,6 +51,9 @@ class Dispatcher {
  private:
   struct Command;
   const Command* find(std::string_view name) const;
+  // A VACUUM INTO sent through db_execute or db_select: the copy is written
+  // whole or not at all (backup/copy.h). False for every other statement.
+  bool copy_database(const std::string& file, const nlohmann::json& args);
 
   DataFolder folder_;
   EventSink& events_;

@@ -1,6 +1,7 @@
 #include "shell/bridge.h"
 
 #include <memory>
+#include <utility>
 
 #include "lib/errors.h"
 
@@ -50,8 +51,8 @@ void Bridge::on_command(const std::string& command, const std::string& args_json
     shell_commands_.run(command, args_json, std::move(reply));
     return;
   }
-  dispatcher_.invoke_text(command, args_json, [this, reply](bool ok, const std::string& text) {
-    shell_.post([reply, ok, text] { reply(ok, text); });
+  dispatcher_.invoke_text(command, args_json, [this, reply](bool ok, std::string&& text) {
+    shell_.post([reply, ok, text = std::move(text)] { reply(ok, text); });
   });
 }
 

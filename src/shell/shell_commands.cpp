@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "lib/client_json.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
 
@@ -67,8 +68,15 @@ class Args {
     return out;
   }
 
+  // Like optional_string, for a path: the system would read it only up to a NUL.
+  std::string optional_path(const char* name) const {
+    std::string path = optional_string(name);
+    if (path.find('\0') != std::string::npos) fail(std::string(name) + " must not contain a NUL character");
+    return path;
+  }
+
   FileDialog dialog(bool with_filters) const {
-    return {optional_string("title"), optional_string("defaultPath"),
+    return {optional_string("title"), optional_path("defaultPath"),
             with_filters ? filters() : std::vector<FileFilter>{}};
   }
 
@@ -102,6 +110,8 @@ const std::map<std::string, Handler, std::less<>>& table() {
       {"shell_open_url",
        [](Shell& s, const Args& a, const Reply&) -> std::optional<std::string> {
          std::string url = a.string("url");
+         // The browser would see only the part before a NUL.
+         if (url.find('\0') != std::string::npos) a.fail("url must not contain a NUL character");
          if (!allowed_url(url)) throw CommandError("not a web address: " + url);
          s.open_url(url);
          return "null";
@@ -193,14 +203,19 @@ void ShellCommands::run(const std::string& command, const std::string& args_json
     reply(false, "unknown command: " + command);
     return;
   }
-  json args = json::parse(args_json, nullptr, false);
-  if (args.is_discarded()) {
+  ClientJson args = parse_client_json(args_json);
+  if (args.too_deep) {
+    reply(false, "invalid arguments for command " + command + ": nested deeper than " +
+                     std::to_string(kMaxJsonDepth) + " levels");
+    return;
+  }
+  if (args.malformed) {
     reply(false, "invalid arguments for command " + command + ": not valid JSON");
     return;
   }
   std::optional<std::string> result;
   try {
-    result = it->second(shell_, Args(command, args), reply);
+    result = it->second(shell_, Args(command, args.value), reply);
   } catch (const std::exception& e) {
     reply(false, e.what());
     return;

@@ -155,6 +155,11 @@ TEST_P(InterruptedRestore, KilledAtAnyPointLeavesEachFileOldOrNewAndWhole) {
     ASSERT_EQ(r.signal, SIGKILL) << r.out;
     EXPECT_EQ(r.out.find("restart"), std::string::npos);
     expect_files_after_stop(data, n);
+    // The next run's backup store clears what the killed one left half written.
+    Host next(data, note_scripts());
+    next.ok("backup_folder_bytes");
+    EXPECT_EQ(temporary_files(data), std::vector<std::string>{});
+    expect_files_after_stop(data, n);
   }
 }
 

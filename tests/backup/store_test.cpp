@@ -125,6 +125,40 @@ TEST(BackupFolderBytes, AddsTheFilesDirectlyInTheFolder) {
   EXPECT_EQ(host.ok("backup_folder_bytes"), 1000 + 200 + 30 + 5 + 7);
 }
 
+// A run killed while it staged or restored leaves its hidden temporary
+// files; the next run's backup store removes them before its first work, and
+// nothing that is not exactly such a file.
+TEST(BackupStore, RemovesTheLeftoversOfAKilledRunWhenItFirstWorks) {
+  Host host;
+  TempFolder outside;
+  const std::vector<std::string> leftovers = {
+      "backups/._restore-preview.db.tmp-0123456789ab", "backups/._restore-preview.system.db.tmp-fedcba987654",
+      "backups/.before-restore-20250102-030405-vahro.db.tmp-000000000000", "backups/..restored-from.tmp-abcdefabcdef",
+      ".vahro.db.tmp-0123456789ab", ".org-002.db.tmp-0123456789ab", ".system.db.tmp-0123456789ab"};
+  const std::vector<std::string> kept = {"backups/.restored-from", "backups/auto-1.db",
+                                         "backups/.notes.tmp-0123456789AB", "backups/.x.tmp-0123456789a",
+                                         "backups/x.db.tmp-0123456789ab", "backups/.x.tmp-0123456789abc",
+                                         ".notes.db.tmp-0123456789ab", "backups/sub/.x.db.tmp-0123456789ab"};
+  for (const std::string& name : leftovers) write_bytes(host.data() / name, std::string(100, 'x'));
+  for (const std::string& name : kept) write_bytes(host.data() / name, "k");
+  fs::create_directories(host.backups() / ".dir.db.tmp-0123456789ab");
+  write_bytes(outside.path() / "elsewhere.db", "keep me");
+  fs::create_symlink(outside.path() / "elsewhere.db", host.backups() / ".link.db.tmp-0123456789ab");
+
+  // Only the kept files directly in the backup folder count.
+  EXPECT_EQ(host.ok("backup_folder_bytes"), 6);
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(host.data() / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(host.data() / name)) << name;
+  EXPECT_TRUE(fs::is_directory(host.backups() / ".dir.db.tmp-0123456789ab"));
+  EXPECT_TRUE(fs::is_symlink(host.backups() / ".link.db.tmp-0123456789ab"));
+  EXPECT_EQ(read_bytes(outside.path() / "elsewhere.db"), "keep me");
+
+  // Later in the same run such a name may be a copy at work: it stays.
+  write_bytes(host.data() / leftovers[0], "in use");
+  host.ok("backup_folder_bytes");
+  EXPECT_TRUE(fs::exists(host.data() / leftovers[0]));
+}
+
 // Each case starts from the same folder; only what the case names may go.
 TEST(DeleteAutoBackup, DeletesOnlyAutomaticBackupsOfTheBackupFolder) {
   const std::vector<std::string> layout = {"backups/auto-1.db",

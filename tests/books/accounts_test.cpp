@@ -181,12 +181,16 @@ TEST(AccountRemoval, OnlyAnUnusedAccountGoes) {
 
 TEST(AccountRemoval, RemovesZeroOpeningsLogsOnceAndFreesTheCode) {
   Books b;
-  b.exec("INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')");
-  b.exec("INSERT INTO financial_year (label, start_date, end_date) VALUES ('2026-27', '2026-04-01', '2027-03-31')");
   b.exec(kNew202.sql, kNew202.values);
-  b.exec("INSERT INTO opening_balance VALUES (2, 202, 0), (3, 202, 0)");
-  // A closed year's zero opening goes as well: it carries no history.
-  b.exec("UPDATE financial_year SET status = 'closed' WHERE id = 1");
+  // Three years, the first two closed: 202 has a zero opening in each. A
+  // closed year's zero opening goes as well: it carries no history.
+  const std::string close =
+      "INSERT INTO year_close (year_id, next_label, next_start, next_end, openings_json, user_id, at) "
+      "VALUES ($1, $2, $3, $4, $5, 1, '2025-04-02T09:00:00')";
+  b.exec(close, {1, "2025-26", "2025-04-01", "2026-03-31", "[]"});
+  b.exec("INSERT INTO opening_balance VALUES (2, 202, 0)");
+  b.exec(close, {2, "2026-27", "2026-04-01", "2027-03-31", R"([{"code":202,"amount":0}])"});
+  EXPECT_EQ(b.count("SELECT count(*) FROM opening_balance WHERE account_code = 202"), 3);
   long long mark = b.last_audit_id();
 
   b.exec(kRemove202.sql);
@@ -197,7 +201,7 @@ TEST(AccountRemoval, RemovesZeroOpeningsLogsOnceAndFreesTheCode) {
      "old_json":{"name_gu":"Rent","name_en":"Rent","narration_gu":"","narration_en":"","acc_group":"expense",
                  "normal_side":"DR","active":1}}])"));
 
-  Step again = save({202, "Repairs", "expense", "DR", 1, 2, 0});
+  Step again = save({202, "Repairs", "expense", "DR", 1, 3, 0});
   b.exec(again.sql, again.values);
   EXPECT_EQ(b.rows("SELECT name_en FROM account WHERE code = 202"), json::parse(R"([{"name_en":"Repairs"}])"));
   b.expect_sound();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/guard.h"
 #include "db/migrations.h"
 #include "support/channel.h"
 
@@ -18,8 +19,12 @@ using nlohmann::json;
 
 inline constexpr const char* kBooks = "vahro.db";
 
-// The text the channel answers with when a statement breaks a rule.
-inline std::string db_error(const std::string& message) { return "error returned from database: " + message; }
+// The text the channel answers with when a statement breaks a rule. The
+// host's own refusal (db::kRefusal) comes back as it is.
+inline std::string db_error(const std::string& message) {
+  if (message == db::kRefusal) return message;
+  return "error returned from database: " + message;
+}
 
 // A list holding the first `count` books scripts, to build a file as an
 // earlier program version left it.
@@ -190,7 +195,8 @@ struct Case {
 inline json snapshot(Books& b) {
   json all;
   for (const char* table : {"organisation", "user", "financial_year", "account", "opening_balance", "voucher",
-                            "voucher_line", "audit_log", "setting", "contact"}) {
+                            "voucher_line", "audit_log", "setting", "contact", "_view_in_progress",
+                            "_upgrade_ledger"}) {
     all[table] = b.rows(std::string("SELECT * FROM ") + table + " ORDER BY rowid");
   }
   return all;

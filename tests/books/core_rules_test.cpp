@@ -5,11 +5,12 @@
 namespace nivakha::test {
 namespace {
 
-const Step kYear2{
-    "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')"};
+const std::string kNotAllowed = db::kRefusal;
+
+// Closes 2024-25 through its view, which creates 2025-26 (id 2).
 const Step kCloseYear1{
-    "UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
-    "WHERE id = 1"};
+    "INSERT INTO year_close (year_id, next_label, next_start, next_end, openings_json, user_id, at) "
+    "VALUES (1, '2025-26', '2025-04-01', '2026-03-31', '[]', 1, '2025-04-02T09:00:00')"};
 const Step kReceipt1 = entry(json::array({voucher_json(1, 1, "receipt", "cash", two_lines(1999, 101, 15000))}));
 const Step kReceipt2InYear2 =
     entry(json::array({voucher_json(2, 1, "receipt", "cash", two_lines(1999, 101, 2500), "2025-05-01")}));
@@ -17,13 +18,18 @@ const Step kVoidVoucher1{
     "UPDATE voucher SET void = 1, void_reason = 'entered twice', voided_by = 1, "
     "voided_at = '2024-07-01T10:00:00' WHERE id = 1"};
 
+// Voucher 1's two lines rewritten through voucher_change.
+Step change_lines(const json& lines) {
+  return {"INSERT INTO voucher_change (id, date, type, mode, narration, lines_json) "
+          "VALUES (1, '2024-06-01', 'receipt', 'cash', 'test', $1)",
+          {lines.dump()}};
+}
+
 const std::string kOpening301 =
     "SELECT amount_paise AS v, typeof(amount_paise) AS t FROM opening_balance WHERE year_id = 1 AND account_code = 301";
 const std::string kSetOpening301 =
     "UPDATE opening_balance SET amount_paise = $1 WHERE year_id = 1 AND account_code = 301";
 const std::string kLine1 = "SELECT debit_paise AS v, typeof(debit_paise) AS t FROM voucher_line WHERE id = 1";
-const std::string kInsertLine =
-    "INSERT INTO voucher_line (voucher_id, account_code, debit_paise, credit_paise) VALUES (1, 201, $1, 0)";
 const std::string kDebitCheck = "typeof(debit_paise) = 'integer' AND debit_paise >= 0";
 const std::string kCreditCheck = "typeof(credit_paise) = 'integer' AND credit_paise >= 0";
 
@@ -34,9 +40,18 @@ TEST(AmountRules, OnlyWholePaiseAreStoredAndAlwaysAsIntegers) {
       {"opening 150.0", {}, {kSetOpening301, {150.0}}, "", kOpening301, json::parse(R"([{"v":150,"t":"integer"}])")},
       {"opening text 150", {}, {kSetOpening301, {"150"}}, "", kOpening301, json::parse(R"([{"v":150,"t":"integer"}])")},
       {"opening negative", {}, {kSetOpening301, {-150}}, "", kOpening301, json::parse(R"([{"v":-150,"t":"integer"}])")},
-      {"line 150.5", {kReceipt1}, {kInsertLine, {150.5}}, "CHECK constraint failed: " + kDebitCheck},
-      {"line abc", {kReceipt1}, {kInsertLine, {"abc"}}, "CHECK constraint failed: " + kDebitCheck},
-      {"line negative", {kReceipt1}, {kInsertLine, {-1}}, "CHECK constraint failed: " + kDebitCheck},
+      {"line 150.5",
+       {kReceipt1},
+       change_lines(json::parse(R"([{"account":1999,"debit":150.5,"credit":0},{"account":101,"debit":0,"credit":150.5}])")),
+       "CHECK constraint failed: " + kDebitCheck},
+      {"line abc",
+       {kReceipt1},
+       change_lines(json::parse(R"([{"account":1999,"debit":"abc","credit":0},{"account":101,"debit":0,"credit":"abc"}])")),
+       "CHECK constraint failed: " + kDebitCheck},
+      {"line negative",
+       {kReceipt1},
+       change_lines(json::array({line(1999, -1, 0), line(101, 0, -1)})),
+       "CHECK constraint failed: " + kDebitCheck},
       {"line of 150.5 through the view",
        {},
        {kVoucherEntry,
@@ -57,64 +72,67 @@ TEST(AmountRules, OnlyWholePaiseAreStoredAndAlwaysAsIntegers) {
                        {"debit_paise":0,"credit_paise":150,"td":"integer","tc":"integer"}])")},
       {"line bound as 150.0",
        {kReceipt1},
-       {"UPDATE voucher_line SET debit_paise = $1 WHERE id = 1", {150.0}},
+       change_lines(json::parse(R"([{"account":1999,"debit":150.0,"credit":0},{"account":101,"debit":0,"credit":150.0}])")),
        "",
        kLine1,
        json::parse(R"([{"v":150,"t":"integer"}])")},
       {"line with a debit and a credit",
        {kReceipt1},
-       {"UPDATE voucher_line SET credit_paise = 5 WHERE id = 1"},
+       change_lines(json::array({line(1999, 5, 5), line(101, 0, 0)})),
        "CHECK constraint failed: debit_paise = 0 OR credit_paise = 0"},
       {"line with a negative credit",
        {kReceipt1},
-       {"UPDATE voucher_line SET credit_paise = -5 WHERE id = 2"},
+       change_lines(json::array({line(1999, 0, -5), line(101, 0, 5)})),
        "CHECK constraint failed: " + kCreditCheck},
   });
 }
 
-const std::string kInsertVoucher =
-    "INSERT INTO voucher (year_id, voucher_no, date, type, mode, created_at) VALUES (1, $1, '2024-06-01', $2, $3, "
-    "'2024-06-01T10:00:00')";
+// A voucher of year 1 through voucher_entry.
+Step voucher_of(int no, const std::string& type, const json& mode) {
+  return entry(json::array({voucher_json(1, no, type, mode, two_lines(1999, 101, 100))}));
+}
 const std::string kTypeModeCheck = "CHECK constraint failed: (type = 'transfer') = (mode IS NULL)";
 const std::string kVoidCheck = "CHECK constraint failed: void = 0 OR (void_reason IS NOT NULL AND void_reason <> '')";
 
 TEST(VoucherRules, TypeModeVoidReasonAndNumbering) {
   const std::string kVouchers = "SELECT year_id, voucher_no, type, mode FROM voucher ORDER BY id";
   run_cases({
-      {"transfer with a mode", {}, {kInsertVoucher, {1, "transfer", "cash"}}, kTypeModeCheck},
-      {"receipt without a mode", {}, {kInsertVoucher, {1, "receipt", nullptr}}, kTypeModeCheck},
-      {"payment without a mode", {}, {kInsertVoucher, {1, "payment", nullptr}}, kTypeModeCheck},
+      {"transfer with a mode", {}, voucher_of(1, "transfer", "cash"), kTypeModeCheck},
+      {"receipt without a mode", {}, voucher_of(1, "receipt", nullptr), kTypeModeCheck},
+      {"payment without a mode", {}, voucher_of(1, "payment", nullptr), kTypeModeCheck},
       {"unknown mode",
        {},
-       {kInsertVoucher, {1, "payment", "cheque"}},
+       voucher_of(1, "payment", "cheque"),
        "CHECK constraint failed: mode IN ('cash', 'bank')"},
       {"unknown type",
        {},
-       {kInsertVoucher, {1, "journal", nullptr}},
+       voucher_of(1, "journal", nullptr),
        "CHECK constraint failed: type IN ('receipt', 'payment', 'transfer')"},
       {"transfer without a mode",
        {},
-       {kInsertVoucher, {1, "transfer", nullptr}},
+       voucher_of(1, "transfer", nullptr),
        "",
        kVouchers,
        json::parse(R"([{"year_id":1,"voucher_no":1,"type":"transfer","mode":null}])")},
       {"payment by bank",
        {},
-       {kInsertVoucher, {1, "payment", "bank"}},
+       voucher_of(1, "payment", "bank"),
        "",
        kVouchers,
        json::parse(R"([{"year_id":1,"voucher_no":1,"type":"payment","mode":"bank"}])")},
-      {"transfer turned into a receipt keeps no mode",
+      {"receipt turned into a transfer keeps no mode",
        {kReceipt1},
-       {"UPDATE voucher SET type = 'transfer' WHERE id = 1"},
+       {"INSERT INTO voucher_change (id, date, type, mode, narration, lines_json) "
+        "VALUES (1, '2024-06-01', 'transfer', 'cash', '', $1)",
+        {two_lines(1999, 101, 15000).dump()}},
        kTypeModeCheck},
-      {"number zero", {}, {kInsertVoucher, {0, "payment", "bank"}}, "CHECK constraint failed: voucher_no > 0"},
+      {"number zero", {}, voucher_of(0, "payment", "bank"), "CHECK constraint failed: voucher_no > 0"},
       {"same number in the same year",
        {kReceipt1},
-       {kInsertVoucher, {1, "payment", "bank"}},
+       voucher_of(1, "payment", "bank"),
        "UNIQUE constraint failed: voucher.year_id, voucher.voucher_no"},
       {"same number in another year",
-       {kReceipt1, kYear2},
+       {kReceipt1, kCloseYear1},
        kReceipt2InYear2,
        "",
        kVouchers,
@@ -155,25 +173,25 @@ TEST(HistoryRules, NothingWithHistoryIsDeletedOrReplaced) {
        {kReceipt1},
        {"INSERT OR REPLACE INTO voucher (id, year_id, voucher_no, date, type, mode, created_at) "
         "VALUES (1, 1, 1, '2024-06-02', 'payment', 'cash', '2024-06-02T10:00:00')"},
-       kNoVoucherDelete},
+       kNotAllowed},
       {"replace a voucher by its number",
        {kReceipt1},
        {"REPLACE INTO voucher (year_id, voucher_no, date, type, mode, created_at) "
         "VALUES (1, 1, '2024-06-02', 'payment', 'cash', '2024-06-02T10:00:00')"},
-       kNoVoucherDelete},
+       kNotAllowed},
       {"replace through voucher_entry",
        {kReceipt1},
        {"INSERT OR REPLACE" + kReceipt1.sql.substr(6), kReceipt1.values},
-       kNoVoucherDelete},
+       kNotAllowed},
       {"renumber a voucher over another",
        {kReceipt1, entry(json::array({voucher_json(1, 2, "receipt", "cash", two_lines(1999, 101, 100))}))},
        {"UPDATE OR REPLACE voucher SET voucher_no = 1 WHERE id = 2"},
-       kNoVoucherDelete},
+       kNotAllowed},
       {"replace a line",
        {kReceipt1},
        {"INSERT OR REPLACE INTO voucher_line (id, voucher_id, account_code, debit_paise, credit_paise) "
         "VALUES (1, 1, 1999, 9999, 0)"},
-       kNoLineDelete},
+       kNotAllowed},
       {"replace an audit entry",
        {},
        {"INSERT OR REPLACE INTO audit_log (id, at, action, entity) VALUES (1, '2024-01-01T00:00:00', 'x', 'y')"},
@@ -196,8 +214,7 @@ TEST(ClosedYearRules, AClosedYearIsReadOnly) {
       "WHERE account_code = 301 ORDER BY year_id";
   run_cases({
       {"new voucher", {kCloseYear1}, kReceipt1, kClosed},
-      {"new voucher inserted directly", {kCloseYear1}, {kInsertVoucher, {1, "payment", "cash"}}, kClosed},
-      {"edit a voucher", {kReceipt1, kCloseYear1}, {"UPDATE voucher SET narration = 'x' WHERE id = 1"}, kClosed},
+      {"edit a voucher", {kReceipt1, kCloseYear1}, {"UPDATE voucher SET narration = 'x' WHERE id = 1"}, kNotAllowed},
       {"cancel a voucher", {kReceipt1, kCloseYear1}, kVoidVoucher1, kClosed},
       {"restore a voucher",
        {kReceipt1, kVoidVoucher1, kCloseYear1},
@@ -209,25 +226,32 @@ TEST(ClosedYearRules, AClosedYearIsReadOnly) {
         "'receipt', 'cash', 'x', $1)",
         {two_lines(1999, 101, 100).dump()}},
        kClosed},
-      {"change a line", {kReceipt1, kCloseYear1}, {"UPDATE voucher_line SET account_code = 301 WHERE id = 1"}, kClosed},
-      {"add a line", {kReceipt1, kCloseYear1}, {kInsertLine, {0}}, kClosed},
+      {"change a line",
+       {kReceipt1, kCloseYear1},
+       {"UPDATE voucher_line SET account_code = 301 WHERE id = 1"},
+       kNotAllowed},
+      {"add a line",
+       {kReceipt1, kCloseYear1},
+       {"INSERT INTO voucher_line (voucher_id, account_code, debit_paise, credit_paise) VALUES (1, 201, 0, 0)"},
+       kNotAllowed},
       {"move a voucher into the closed year",
-       {kYear2, kReceipt2InYear2, kCloseYear1},
+       {kCloseYear1, kReceipt2InYear2},
        {"UPDATE voucher SET year_id = 1 WHERE id = 1"},
-       kClosed},
+       kNotAllowed},
       {"move a voucher out of the closed year",
-       {kReceipt1, kYear2, kCloseYear1},
+       {kReceipt1, kCloseYear1},
        {"UPDATE voucher SET year_id = 2 WHERE id = 1"},
-       kClosed},
+       kNotAllowed},
       {"move a line into a voucher of the closed year",
-       {kReceipt1, kYear2, kReceipt2InYear2, kCloseYear1},
+       {kReceipt1, kCloseYear1, kReceipt2InYear2},
        {"UPDATE voucher_line SET voucher_id = 1 WHERE id = 3"},
-       kClosed},
+       kNotAllowed},
       {"change an opening", {kCloseYear1}, {kSetOpening301, {100}}, kClosed},
+      {"delete an opening", {kCloseYear1}, {"DELETE FROM opening_balance WHERE year_id = 1"}, kClosed},
       {"move an opening into the closed year",
-       {kYear2, {"INSERT INTO opening_balance VALUES (2, 301, 5)"}, kCloseYear1},
+       {kCloseYear1, {"INSERT INTO opening_balance VALUES (2, 301, 5)"}},
        {"UPDATE opening_balance SET year_id = 1 WHERE year_id = 2"},
-       kClosed},
+       kNotAllowed},
       {"add an opening", {kAccount202, kCloseYear1}, {"INSERT INTO opening_balance VALUES (1, 202, 0)"}, kClosed},
       {"write openings in bulk",
        {kCloseYear1},
@@ -249,7 +273,7 @@ TEST(ClosedYearRules, AClosedYearIsReadOnly) {
        "SELECT name_en FROM account WHERE code = 301",
        json::parse(R"([{"name_en":"BoB"}])")},
       {"an open year beside a closed one takes vouchers and openings",
-       {kYear2, kCloseYear1, kReceipt2InYear2},
+       {kCloseYear1, kReceipt2InYear2},
        {"INSERT INTO opening_balance VALUES (2, 301, 700)"},
        "",
        kOpenings,
@@ -265,13 +289,9 @@ TEST(AccountAndOrganisationRules, CodesAndProfileChecks) {
       "CHECK constraint failed: length(short_name) <= 15 AND short_name NOT GLOB '*[^A-Za-z0-9]*'";
   const Step kOrg1{kOrg, {1, "VT"}};
   run_cases({
-      {"same code again",
-       {},
-       {"UPDATE account SET code = 301, name_en = 'BoB' WHERE code = 301"},
-       "",
-       "SELECT code, name_en FROM account WHERE code = 301",
-       json::parse(R"([{"code":301,"name_en":"BoB"}])")},
-      {"changed code", {}, {"UPDATE account SET code = 302 WHERE code = 301"}, "an account code cannot be changed"},
+      // A statement changes an account only by its active flag; account_entry never changes a code.
+      {"same code again", {}, {"UPDATE account SET code = 301, active = 1 WHERE code = 301"}, kNotAllowed},
+      {"changed code", {}, {"UPDATE account SET code = 302 WHERE code = 301"}, kNotAllowed},
       {"code zero",
        {},
        {"INSERT INTO account (code, name_gu, name_en, grp, normal_side) VALUES (0, 'x', 'x', 'asset', 'DR')"},

@@ -1,4 +1,4 @@
-// Upgrading books files: a new file gets all fourteen scripts silently; a
+// Upgrading books files: a new file gets every script silently; a
 // file left by an earlier version is announced, keeps every row it had, and
 // has its accounts placed and grouped by scripts 8 and 9.
 #include "books_fixture.h"
@@ -21,6 +21,7 @@ const std::vector<std::string> kDescriptions = {
     "add an earlier financial year",
     "users and PINs move to system.db",
     "contacts",
+    "writes outside the views",
 };
 
 json ledger(Channel& ch, const std::string& file) {
@@ -37,7 +38,7 @@ json expected_ledger() {
   return rows;
 }
 
-TEST(BooksUpgrade, ANewFileGetsFourteenScriptsWithoutAnnouncement) {
+TEST(BooksUpgrade, ANewFileGetsEveryScriptWithoutAnnouncement) {
   Channel ch;
   for (const char* file : {"vahro.db", "org-002.db"}) {
     ch.open(file);
@@ -46,9 +47,9 @@ TEST(BooksUpgrade, ANewFileGetsFourteenScriptsWithoutAnnouncement) {
   EXPECT_TRUE(ch.events().take().empty());
 }
 
-TEST(BooksUpgrade, AFileAtTwelveGetsThirteenAndFourteenOnceWithTheEvent) {
+TEST(BooksUpgrade, AFileAtTwelveGetsTheLaterScriptsOnceWithTheEvent) {
   db::ScriptList twelve = first_books_scripts(12);
-  Channel old_program(db::DbState::Options{&twelve, nullptr, {}});
+  Channel old_program(db::DbState::Options{&twelve, nullptr, {}, false});
   old_program.open(kBooks);
   EXPECT_EQ(ledger(old_program, kBooks).size(), 12u);
   old_program.close(kBooks);
@@ -219,7 +220,8 @@ class BooksUpgradeFrom : public testing::TestWithParam<int> {};
 TEST_P(BooksUpgradeFrom, KeepsEveryRowAndGroupsTheAccounts) {
   const int version = GetParam();
   db::ScriptList scripts = first_books_scripts(static_cast<std::size_t>(version));
-  Channel old_program(db::DbState::Options{&scripts, nullptr, {}});
+  // An older program had none of the host's write rules of today.
+  Channel old_program(db::DbState::Options{&scripts, nullptr, {}, false});
   old_program.open(kBooks);
   keep_books_at(old_program, version);
   const std::vector<std::string> tables = {"user",    "organisation", "financial_year", "account",  "opening_balance",
@@ -311,7 +313,7 @@ TEST_P(BooksUpgradeFrom, KeepsEveryRowAndGroupsTheAccounts) {
   EXPECT_EQ(rows("SELECT * FROM pragma_foreign_key_check"), json::array());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEarlierVersion, BooksUpgradeFrom, testing::Range(1, 14),
+INSTANTIATE_TEST_SUITE_P(EveryEarlierVersion, BooksUpgradeFrom, testing::Range(1, 15),
                          [](const testing::TestParamInfo<int>& p) { return "v" + std::to_string(p.param); });
 
 }  // namespace

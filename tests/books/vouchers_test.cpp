@@ -184,9 +184,9 @@ TEST(VoucherVoid, CancelAndRestoreAreLoggedWithTheReason) {
      "old_json":{"voucher_no":5,"void":1,"void_reason":"entered twice","voided_at":"2024-07-01T10:00:00"},
      "new_json":{"voucher_no":5,"void":0}}])"));
 
-  // Edits that leave void alone are not cancel or restore entries.
+  // A voucher is edited only through voucher_change, never by a plain update.
   mark = b.last_audit_id();
-  b.exec("UPDATE voucher SET narration = 'x' WHERE id = 4");
+  EXPECT_EQ(b.error("UPDATE voucher SET narration = 'x' WHERE id = 4"), db::kRefusal);
   EXPECT_EQ(b.audit_since(mark), json::array());
   b.expect_sound();
 }

@@ -40,16 +40,11 @@ Step add(const std::string& label) {
           {label, std::to_string(start) + "-04-01", std::to_string(start + 1) + "-03-31", 1, "2025-06-01T12:00:00"}};
 }
 
-const Step kYear2{
-    "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')"};
-const Step kYear2023{
-    "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2023-24', '2023-04-01', '2024-03-31')"};
-const Step kCloseYear1{
-    "UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
-    "WHERE id = 1"};
-const Step kCloseYear2{
-    "UPDATE financial_year SET status = 'closed', closed_at = '2025-04-02T09:00:00', closed_by = 1 "
-    "WHERE id = 2"};
+// Years change only through their views: 2023-24 is added as id 2; closing
+// 2024-25 creates 2025-26.
+const Step kYear2023 = add("2023-24");
+const Step kCloseYear1 = close(1, json::array());
+const Step kClose2023 = close(2, json::array(), "2024-25");
 
 void trade_a_year(Books& b) {
   b.exec("UPDATE opening_balance SET amount_paise = 50000 WHERE year_id = 1 AND account_code IN (505, 1999)");
@@ -61,7 +56,7 @@ TEST(YearClose, RefusalsLeaveNothingBehind) {
   run_cases({
       {"no such year", {}, close(9, kCarried), "year not found"},
       {"already closed", {kCloseYear1}, close(1, kCarried), "year is already closed"},
-      {"next year closed", {kYear2, kCloseYear2}, close(1, kCarried), "the next year is closed"},
+      {"next year closed", {kYear2023, kCloseYear1}, close(2, kCarried, "2024-25"), "the next year is closed"},
       {"openings that do not balance",
        {},
        close(1, openings({{301, 4000000}, {505, 3999999}})),
@@ -134,26 +129,25 @@ TEST(YearReopen, RefusalsLeaveNothingBehind) {
       {"an open year", {}, reopen(1, "typo"), "year is not closed"},
       {"no such year", {}, reopen(9, "typo"), "year is not closed"},
       {"an earlier year while a later one is closed",
-       {kYear2023, kCloseYear1, kCloseYear2},
+       {kYear2023, kClose2023, kCloseYear1},
        reopen(2, "typo"),
        kLaterYear},
       {"a reason of spaces only", {kCloseYear1}, reopen(1, "   \t "), "a reason is required"},
       {"no reason", {kCloseYear1}, reopen(1, nullptr), "a reason is required"},
       {"the latest closed year",
-       {kYear2023, kCloseYear1, kCloseYear2},
+       {kYear2023, kClose2023, kCloseYear1},
        reopen(1, "  late bank charge  "),
        "",
        "SELECT label, status, closed_at, closed_by FROM financial_year ORDER BY start_date",
        json::parse(R"([{"label":"2023-24","status":"closed","closed_at":"2025-04-02T09:00:00","closed_by":1},
-                       {"label":"2024-25","status":"open","closed_at":null,"closed_by":null}])")},
+                       {"label":"2024-25","status":"open","closed_at":null,"closed_by":null},
+                       {"label":"2025-26","status":"open","closed_at":null,"closed_by":null}])")},
   });
 }
 
 TEST(YearReopen, YearsReopenFromTheLatestBackwardsWithTheTrimmedReason) {
   Books b;
-  b.exec(kYear2023.sql);
-  b.exec(kCloseYear1.sql);
-  b.exec(kCloseYear2.sql);
+  for (const Step& s : {kYear2023, kClose2023, kCloseYear1}) b.exec(s.sql, s.values);
   long long mark = b.last_audit_id();
   EXPECT_EQ(b.error(reopen(2, "x").sql, reopen(2, "x").values), db_error("a later year is closed"));
   Step latest = reopen(1, " late bank charge ");
@@ -169,19 +163,16 @@ TEST(YearReopen, YearsReopenFromTheLatestBackwardsWithTheTrimmedReason) {
 
 TEST(YearAudit, TheYearIdIsLoggedAsAnIntegerHoweverItWasBound) {
   Books b;
-  b.exec(
-      "INSERT INTO financial_year (id, label, start_date, end_date) VALUES (7, '2030-31', '2030-04-01', "
-      "'2031-03-31')");
-  for (const json& id : {json(7.0), json("7")}) {
+  for (const json& id : {json(1.0), json("1")}) {
     long long mark = b.last_audit_id();
-    Step c = close(id, json::array(), "2031-32");
+    Step c = close(id, json::array());
     b.exec(c.sql, c.values);
     Step r = reopen(id, "again");
     b.exec(r.sql, r.values);
     EXPECT_EQ(b.rows("SELECT entity_id, typeof(entity_id) AS t FROM audit_log WHERE id > $1 ORDER BY id", {mark}),
-              json::parse(R"([{"entity_id":"7","t":"text"},{"entity_id":"7","t":"text"}])"));
+              json::parse(R"([{"entity_id":"1","t":"text"},{"entity_id":"1","t":"text"}])"));
   }
-  EXPECT_EQ(b.rows("SELECT closed_by, typeof(closed_by) AS t FROM financial_year WHERE id = 7"),
+  EXPECT_EQ(b.rows("SELECT closed_by, typeof(closed_by) AS t FROM financial_year WHERE id = 1"),
             json::parse(R"([{"closed_by":null,"t":"null"}])"));
 }
 
@@ -209,7 +200,7 @@ TEST(YearAdd, RefusalsLeaveNothingBehind) {
 
 TEST(YearAdd, AddsEarlierYearsDownTo2021WithZeroOpenings) {
   Books b;
-  b.exec(kYear2023.sql);
+  b.exec(kYear2023.sql, kYear2023.values);
   b.exec("UPDATE opening_balance SET amount_paise = 50000 WHERE year_id = 1 AND account_code IN (505, 1999)");
   for (const char* label : {"2022-23", "2021-22"}) {
     long long mark = b.last_audit_id();

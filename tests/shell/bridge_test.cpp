@@ -223,6 +223,28 @@ TEST_F(BridgeTest, SavePdfRefusesOtherExtensionsBeforeTheWindowIsAsked) {
   EXPECT_EQ(send("save_pdf", "{}").text, "invalid arguments for command save_pdf: missing path");
 }
 
+// The window's front door: hostile arguments are refused alike by the shell's
+// own commands and by the dispatcher, and nothing reaches the window.
+TEST_F(BridgeTest, ArgumentsNestedTooDeepOrPathsWithANulAreRefused) {
+  const std::string deep = "{\"url\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const char* command : {"shell_open_url", "db_select", "backup_dir"}) {
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(send(command, deep).text,
+                std::string("invalid arguments for command ") + command + ": nested deeper than 64 levels");
+    }
+  }
+  const std::string nul(1, '\0');
+  EXPECT_EQ(send("shell_open_url", nlohmann::json{{"url", "https://orvalis.in/" + nul + "x"}}.dump()).text,
+            "invalid arguments for command shell_open_url: url must not contain a NUL character");
+  EXPECT_EQ(send("shell_save_file", nlohmann::json{{"defaultPath", "/tmp/a.pdf" + nul + ".txt"}}.dump()).text,
+            "invalid arguments for command shell_save_file: defaultPath must not contain a NUL character");
+  EXPECT_EQ(send("save_pdf", nlohmann::json{{"path", "/tmp/a" + nul + ".pdf"}}.dump()).text,
+            "invalid arguments for command save_pdf: path must not contain a NUL character");
+  EXPECT_TRUE(shell_.opened_urls.empty());
+  EXPECT_TRUE(shell_.dialogs.empty());
+  EXPECT_TRUE(shell_.pdf_paths.empty());
+}
+
 TEST_F(BridgeTest, SavePdfReportsTheWindowsFailureText) {
   shell_.pdf_error = "PrintToPdf failed";
   Answer a = send("save_pdf", R"({"path": "/tmp/locked.pdf"})");

@@ -89,12 +89,13 @@ it('copies the books and the system file into the backup folder, and summarises 
   await stageBackup(path);
   expect(await stagedHasSystem()).toBe(true);
   expect(await readStagedSummary()).toEqual({
-    version: 14,
+    version: 15,
     nameGu: 'ગ્રામ ટ્રસ્ટ',
     nameEn: 'Village Trust',
     years: ['2025-26'],
     vouchers: 1,
     users: 0,
+    trustKey: null,
   });
   expect(host.sentOf('db_close').map((a) => a.file)).toEqual(['staged']);
   await discardStagedBackup();

@@ -20,9 +20,11 @@ import {
   lastEntryAt,
   type NewVoucher,
   nextVoucherNo,
+  readVoucher,
   readYearVouchers,
   restoreVoucher,
 } from './vouchers';
+import { addEarlierYear, listYears } from './years';
 
 const host = startTestHost();
 afterAll(() => host.stop());
@@ -207,6 +209,47 @@ describe('creating', () => {
       host.afterReply = null;
     }
     expect(await voucherCount()).toBe(2);
+  });
+});
+
+describe('reading a year', () => {
+  it('gives each voucher exactly its own lines when the order of dates is not the order of entry', async () => {
+    await addEarlierYear(books, {
+      year: { label: '2024-25', start: '2024-04-01', end: '2025-03-31' },
+      userId: null,
+      at: '2025-04-01T09:00:00',
+    });
+    const earlierId = (await listYears(books)).find((y) => y.label === '2024-25')?.id as number;
+    const line = (accountCode: number, debit: number, credit: number) => ({ accountCode, debit, credit });
+    // Entered one after another, so that the ids of the two years interleave.
+    const entries: NewVoucher[] = [
+      receipt(1, 100, { date: '2025-06-01' }),
+      receipt(1, 300, {
+        yearId: earlierId,
+        date: '2024-05-01',
+        lines: [line(1999, 300, 0), line(101, 0, 100), line(102, 0, 200)],
+      }),
+      receipt(2, 700, {
+        date: '2025-04-10',
+        type: 'payment',
+        lines: [line(201, 400, 0), line(202, 300, 0), line(1999, 0, 700)],
+      }),
+      receipt(3, 900, { date: '2025-05-01' }),
+    ];
+    for (const entry of entries) await createVouchers(books, [entry]);
+    const first = (await readVoucher(books, yearId, 1)) as Voucher;
+    const edited = [line(301, 250, 0), line(102, 0, 250)];
+    await changeVoucher(books, first, { ...first, date: '2025-05-20', lines: edited });
+
+    const lines = (vouchers: readonly Voucher[]) => vouchers.map((v) => [v.no, v.date, v.lines]);
+    expect(lines(await readYearVouchers(books, yearId))).toEqual([
+      [2, '2025-04-10', entries[2]?.lines],
+      [3, '2025-05-01', entries[3]?.lines],
+      [1, '2025-05-20', edited],
+    ]);
+    expect(lines(await readYearVouchers(books, earlierId))).toEqual([[1, '2024-05-01', entries[1]?.lines]]);
+    expect((await readVoucher(books, yearId, 2))?.lines).toEqual(entries[2]?.lines);
+    expect(await readYearVouchers(books, earlierId + yearId + 1)).toEqual([]);
   });
 });
 

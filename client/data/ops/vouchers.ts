@@ -89,7 +89,7 @@ export async function createNumberedVoucher(
       if (attempt === 1 && failureText(failure).toUpperCase().includes('UNIQUE')) continue;
       throw failure;
     }
-    const stored = await readVoucher(books, draft.yearId, no);
+    const stored = await readVoucherWhole(books, draft.yearId, no);
     if (!stored) throw new Error(`voucher ${no} was not stored`);
     return stored;
   }
@@ -157,53 +157,81 @@ export async function lastEntryAt(books: Connection): Promise<string | null> {
   return rows[0]?.at ?? null;
 }
 
-interface VoucherRow {
-  id: number;
-  voucher_no: number;
-  date: string;
-  type: VoucherType;
-  mode: VoucherMode | null;
-  narration: string;
-  void: number;
-  void_reason: string | null;
-  voided_at: string | null;
-  voided_by_name: string | null;
-  import_flags: string | null;
-}
+// The year's vouchers are the largest reads of the program (a large trust's year: 100,000 vouchers
+// and 250,000 lines), so they carry no more than the records need. Every key is repeated in every
+// row of a reply: voucher rows name their columns with one letter, and line rows are read in the
+// very shape of a line record, so the reply's own objects become the records' lines.
 
-interface LineRow {
-  voucher_id: number;
-  account_code: number;
-  debit_paise: number;
-  credit_paise: number;
+/** A row of `voucher` as read here. */
+interface VoucherRow {
+  /** id */
+  i: number;
+  /** voucher_no */
+  n: number;
+  /** date */
+  d: string;
+  /** type */
+  t: VoucherType;
+  /** mode */
+  m: VoucherMode | null;
+  /** narration */
+  x: string;
+  /** void, 0 or 1 */
+  v: number;
+  /** void_reason */
+  r: string | null;
+  /** voided_at */
+  a: string | null;
+  /** the name of the user who cancelled it (voided_by) */
+  b: string | null;
+  /** import_flags, JSON text */
+  f: string | null;
+  /** how many lines it has */
+  c: number;
 }
 
 const VOUCHER_COLUMNS =
-  'SELECT v.id, v.voucher_no, v.date, v.type, v.mode, v.narration, v.void, v.void_reason, v.voided_at, ' +
-  'u.name AS voided_by_name, v.import_flags FROM voucher v LEFT JOIN user u ON u.id = v.voided_by';
+  'SELECT v.id AS i, v.voucher_no AS n, v.date AS d, v.type AS t, v.mode AS m, v.narration AS x, v.void AS v, ' +
+  'v.void_reason AS r, v.voided_at AS a, u.name AS b, v.import_flags AS f, ' +
+  '(SELECT count(*) FROM voucher_line l WHERE l.voucher_id = v.id) AS c ' +
+  'FROM voucher v LEFT JOIN user u ON u.id = v.voided_by';
 
-/** Joins voucher rows and their lines (in line-id order) into records. */
-function joinVouchers(rows: readonly VoucherRow[], lineRows: readonly LineRow[]): Voucher[] {
-  const lines = new Map<number, VoucherLine[]>();
-  for (const r of lineRows) {
-    const line = { accountCode: r.account_code, debit: r.debit_paise, credit: r.credit_paise };
-    const list = lines.get(r.voucher_id);
-    if (list) list.push(line);
-    else lines.set(r.voucher_id, [line]);
+/** Lines as records, ordered by voucher id and then line id; the caller adds the condition on `l`. */
+const LINES =
+  'SELECT l.account_code AS accountCode, l.debit_paise AS debit, l.credit_paise AS credit FROM voucher_line l';
+
+/**
+ * Joins voucher rows and their lines into records, in one pass over each. `lines` holds the lines
+ * of these vouchers by voucher id and then line id, and each row counts its own, so a voucher's
+ * lines follow those of every voucher with a smaller id.
+ *
+ * The two reads can see the books a moment apart, when a save lands between them. A voucher's
+ * lines never change in number once it is written (nothing is deleted, an edit rewrites its two
+ * lines in place), and a new voucher takes an id above every other; so the gap can only leave
+ * lines of vouchers not read at the end (left out), or the newest vouchers without their lines,
+ * exactly as a join on voucher ids would.
+ */
+function joinVouchers(rows: readonly VoucherRow[], lines: readonly VoucherLine[]): Voucher[] {
+  const byId = rows.map((_, k) => k).sort((p, q) => (rows[p] as VoucherRow).i - (rows[q] as VoucherRow).i);
+  const first = new Array<number>(rows.length);
+  let at = 0;
+  for (const k of byId) {
+    first[k] = at;
+    at += (rows[k] as VoucherRow).c;
   }
-  return rows.map((r) => ({
-    id: r.id,
-    no: r.voucher_no,
-    date: r.date,
-    type: r.type,
-    mode: r.mode,
-    narration: r.narration,
-    void: r.void === 1,
-    voidReason: r.void_reason,
-    voidedAt: r.voided_at,
-    voidedBy: r.voided_by_name,
-    lines: lines.get(r.id) ?? [],
-    flags: r.import_flags === null ? [] : (JSON.parse(r.import_flags) as string[]),
+  return rows.map((r, k) => ({
+    id: r.i,
+    no: r.n,
+    date: r.d,
+    type: r.t,
+    mode: r.m,
+    narration: r.x,
+    void: r.v === 1,
+    voidReason: r.r,
+    voidedAt: r.a,
+    voidedBy: r.b,
+    lines: lines.slice(first[k], (first[k] as number) + r.c),
+    flags: r.f === null ? [] : (JSON.parse(r.f) as string[]),
   }));
 }
 
@@ -213,9 +241,8 @@ export async function readYearVouchers(books: Connection, yearId: number): Promi
     books.select<VoucherRow>(`${VOUCHER_COLUMNS} WHERE v.year_id = $1 ORDER BY v.date, v.voucher_no`, [
       yearId,
     ]),
-    books.select<LineRow>(
-      'SELECT l.voucher_id, l.account_code, l.debit_paise, l.credit_paise FROM voucher_line l ' +
-        'JOIN voucher v ON v.id = l.voucher_id WHERE v.year_id = $1 ORDER BY l.id',
+    books.select<VoucherLine>(
+      `${LINES} WHERE l.voucher_id IN (SELECT id FROM voucher WHERE year_id = $1) ORDER BY l.voucher_id, l.id`,
       [yearId],
     ),
   ]);
@@ -230,9 +257,57 @@ export async function readVoucher(books: Connection, yearId: number, no: number)
   );
   const row = rows[0];
   if (!row) return null;
-  const lines = await books.select<LineRow>(
-    'SELECT voucher_id, account_code, debit_paise, credit_paise FROM voucher_line WHERE voucher_id = $1 ORDER BY id',
-    [row.id],
-  );
+  const lines = await books.select<VoucherLine>(`${LINES} WHERE l.voucher_id = $1 ORDER BY l.id`, [row.i]);
   return joinVouchers(rows, lines)[0] ?? null;
+}
+
+/**
+ * One voucher of a year by its number with its lines, in a single statement (the lines as a JSON
+ * array in line-id order): the read-back after a save, which the screens wait for.
+ */
+export async function readVoucherWhole(
+  books: Connection,
+  yearId: number,
+  no: number,
+): Promise<Voucher | null> {
+  const rows = await books.select<{
+    id: number;
+    no: number;
+    date: string;
+    type: VoucherType;
+    mode: VoucherMode | null;
+    narration: string;
+    void: number;
+    void_reason: string | null;
+    voided_at: string | null;
+    voided_by: string | null;
+    flags: string | null;
+    lines: string;
+  }>(
+    'SELECT v.id, v.voucher_no AS no, v.date, v.type, v.mode, v.narration, v.void, v.void_reason, v.voided_at, ' +
+      'u.name AS voided_by, v.import_flags AS flags, (SELECT json_group_array(json_array(l.account_code, ' +
+      'l.debit_paise, l.credit_paise) ORDER BY l.id) FROM voucher_line l WHERE l.voucher_id = v.id) AS lines ' +
+      'FROM voucher v LEFT JOIN user u ON u.id = v.voided_by WHERE v.year_id = $1 AND v.voucher_no = $2',
+    [yearId, no],
+  );
+  const r = rows[0];
+  if (!r) return null;
+  return {
+    id: r.id,
+    no: r.no,
+    date: r.date,
+    type: r.type,
+    mode: r.mode,
+    narration: r.narration,
+    void: r.void === 1,
+    voidReason: r.void_reason,
+    voidedAt: r.voided_at,
+    voidedBy: r.voided_by,
+    lines: (JSON.parse(r.lines) as [number, number, number][]).map(([accountCode, debit, credit]) => ({
+      accountCode,
+      debit,
+      credit,
+    })),
+    flags: r.flags === null ? [] : (JSON.parse(r.flags) as string[]),
+  };
 }

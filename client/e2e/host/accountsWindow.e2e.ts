@@ -66,7 +66,7 @@ it('lets an admin add, edit, deactivate and delete accounts in the window', asyn
   const driver = await Driver.start(requireFile(windowProgram), env);
   cleanups.push(async () => {
     await driver.stop();
-    rmSync(home, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   });
   await driver.waitForBridge();
   await driver.setWindowRect({ width: 1024, height: 640 });

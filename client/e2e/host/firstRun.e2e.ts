@@ -36,7 +36,7 @@ it('walks a fresh PC through first run to the opened organisation', async () => 
   const driver = await Driver.start(requireFile(windowProgram), env);
   cleanups.push(async () => {
     await driver.stop();
-    rmSync(home, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   });
   await driver.waitForBridge();
 

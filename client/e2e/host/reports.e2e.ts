@@ -177,7 +177,9 @@ describe('the ledger', () => {
     await expect.poll(() => preview.getAttribute('data-state')).toBe('ready');
     expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Save PDF');
     expect(await preview.locator('.pv-print .pp-page').count()).toBe(1);
-    expect(await preview.locator('.pv-pages .pp-foot').innerText()).toMatch(/Page 1 of 1 · Made with Nivakha/);
+    expect(await preview.locator('.pv-pages .pp-foot').innerText()).toMatch(
+      /Page 1 of 1 · Made with Nivakha/,
+    );
     await expectAccessible(page, 'the print preview');
     // Escape closes it; focus goes back to Print.
     await page.keyboard.press('Escape');

@@ -5,15 +5,7 @@
 // Vouchers are written through the books' voucher statement (the data layer's `voucher_entry`), as
 // voucher entry does, since these tests are about what is printed.
 import { execFileSync } from 'node:child_process';
-import {
-  copyFileSync,
-  existsSync,
-  mkdirSync,
-  mkdtempSync,
-  readdirSync,
-  rmSync,
-  writeFileSync,
-} from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -289,24 +281,6 @@ describe('reports on paper', () => {
   });
 });
 
-/** Prints a Day Book view through the application state, as the Day Book's Print does. */
-async function printDayBook(
-  driver: Driver,
-  choice: { tab: string; bank: string | number; month: string | null },
-) {
-  const opened = await driver.execute<string>(
-    `
-    const app = window.nivakhaApp;
-    const held = app.books.getSnapshot().held;
-    if (!held) return 'no books';
-    const report = window.nivakhaPrint.dayBookReport(held.books, app.current.year, arguments[0], { lang: 'en', t: app.current.t });
-    app.current.printReport(report);
-    return 'printing';`,
-    [choice],
-  );
-  expect(opened).toBe('printing');
-}
-
 async function closePreview(driver: Driver) {
   await driver.click(await driver.findElement(button('Close')));
   await until(driver, "return document.querySelector('.print-preview') === null;", 'the preview closed');
@@ -459,24 +433,33 @@ describe('the statements on paper', () => {
     await closePreview(driver);
   });
 
-  it('prints the cash and bank books and the journals of the Day Book', async () => {
+  it("prints the cash and bank books and the journals from the Day Book's Print", async () => {
     const { driver, out } = await openBooks(books);
-    // The ledger screen holds the year's books in view.
-    await driver.execute("window.nivakhaApp.current.go('ledger', { accountCode: 1999 });");
-    await until(
-      driver,
-      "return document.querySelector('.ledger-count')?.textContent === '3 entries';",
-      'the ledger',
-    );
-    const kinds: [string, { tab: string; bank: string | number; month: string | null }, RegExp][] = [
-      ['cash-book', { tab: 'cash', bank: 'all', month: null }, /Closing balance\s+5,000/],
-      ['bank-book-all', { tab: 'bank', bank: 'all', month: null }, /Closing balance\s+15,000/],
-      ['bank-book', { tab: 'bank', bank: 301, month: '2025-05' }, /Closing balance\s+15,000/],
-      ['day-book', { tab: 'all', bank: 'all', month: null }, /Closing balance\s+5,000\s+15,000/],
-      ['transfers', { tab: 'transfer', bank: 'all', month: null }, /Total\s+5,000/],
+    await driver.execute("window.nivakhaApp.current.go('day');");
+    await until(driver, "return document.querySelector('.daybook-page tbody tr') !== null;", 'the Day Book');
+    /** Picks an option of the Day Book bar's list labelled `label`, as a click on it does. */
+    const choose = async (label: string, option: string) =>
+      driver.click(
+        await driver.findElement(
+          `//select[@id=//label[normalize-space()='${label}']/@for]/option[normalize-space()='${option}']`,
+        ),
+      );
+    const kinds: [string, string, string | null, string, RegExp][] = [
+      ['cash-book', 'Cash transactions', null, 'Whole year', /Closing balance\s+5,000/],
+      ['bank-book-all', 'Bank transactions', 'All banks', 'Whole year', /Closing balance\s+15,000/],
+      ['bank-book', 'Bank transactions', '301 Bank of Baroda', 'May 2025', /Closing balance\s+15,000/],
+      ['day-book', 'All entries', null, 'Whole year', /Closing balance\s+5,000\s+15,000/],
+      ['transfers', 'Transfers', null, 'Whole year', /Total\s+5,000/],
     ];
-    for (const [name, choice, closing] of kinds) {
-      await printDayBook(driver, choice);
+    // A search narrows the screen, never the print.
+    await driver.type(await driver.findElement("//input[@type='search']"), 'Electricity');
+    for (const [name, tab, bank, month, closing] of kinds) {
+      await driver.click(
+        await driver.findElement(`//button[@role='tab'][starts-with(normalize-space(), '${tab}')]`),
+      );
+      if (bank) await choose('Bank transactions', bank);
+      await choose('Month', month);
+      await driver.click(await driver.findElement(button('Print')));
       expect(await previewPages(driver)).toBe(1);
       await savePdf(driver, path.join(out, `${name}.pdf`));
       const [page] = pdfPages(path.join(out, `${name}.pdf`));
@@ -484,6 +467,10 @@ describe('the statements on paper', () => {
       keepFirstPage(path.join(out, `${name}.pdf`), `report-${name}`);
       await closePreview(driver);
     }
+    const day = pdfPages(path.join(out, 'day-book.pdf'))[0]!;
+    expect(day).toContain('Day Book');
+    expect(day).toContain('Annual donations');
+    expect(day).toContain('Page 1 of 1');
   });
 });
 

@@ -197,8 +197,8 @@ describe('a first run that fails half-way', () => {
       .getByRole('button', { name: 'Open Village Water Trust' })
       .click();
     await poll(() => page.locator('.header').textContent()).toContain('Village Water Trust');
-    expect(await select(page, 'system', "SELECT count(*) AS n FROM audit_log WHERE action = 'setup'")).toEqual(
-      [{ n: 0 }],
-    );
+    expect(
+      await select(page, 'system', "SELECT count(*) AS n FROM audit_log WHERE action = 'setup'"),
+    ).toEqual([{ n: 0 }]);
   });
 });

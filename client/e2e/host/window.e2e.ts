@@ -66,7 +66,9 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 afterEach(async () => {
   for (const run of runs.splice(0)) {
     await run.driver.stop();
-    rmSync(run.home, { recursive: true, force: true });
+    // The web view's own processes may still be writing their caches for a moment.
+    for (let i = 0; i < 50 && programsOn(run.home).length > 0; i++) await sleep(100);
+    rmSync(run.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 });
 

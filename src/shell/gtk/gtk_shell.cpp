@@ -310,10 +310,14 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value, WebKit
   g_object_ref(context);
   webkit_script_message_reply_ref(reply);
   // Results travel as JSON text and are parsed in the page: one string is
-  // far cheaper to hand over than a tree of values for large row sets.
+  // far cheaper to hand over than a tree of values for large row sets. The
+  // page's string is made from the text's bytes as they are (no scan for the
+  // end of a text of many megabytes).
   self->handler_->on_command(command, args, [context, reply](bool ok, const std::string& text) {
     if (ok) {
-      JSCValue* result = jsc_value_new_string(context, text.c_str());
+      GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+      JSCValue* result = jsc_value_new_string_from_bytes(context, bytes);
+      g_bytes_unref(bytes);
       webkit_script_message_reply_return_value(reply, result);
       g_object_unref(result);
     } else {
