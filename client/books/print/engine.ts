@@ -14,18 +14,19 @@ import type {
 import { carriedValues, carryRow } from './carry';
 import {
   banner,
-  el,
+  elementOf,
   footer,
   fullHead,
-  pageShell,
+  page,
   type PageContext,
   shortHead,
   sheetRow,
   sideHeading,
   sideTotal,
   signature,
+  TABLE_END,
   tableRow,
-  tableShell,
+  tableStart,
 } from './pageParts';
 import {
   paginateSheet,
@@ -100,28 +101,33 @@ async function fontsAndLogo(ctx: PageContext): Promise<void> {
   }
 }
 
-/** The height of parts laid out together in the hidden copy, their margins included. */
-function heightOf(root: HTMLElement, ...parts: HTMLElement[]): number {
-  const box = el('div');
+/** Lays `html` out in the hidden copy and hands its box to `read`, then takes it away again. */
+function measured<T>(root: HTMLElement, html: string, read: (box: HTMLElement) => T): T {
+  const box = document.createElement('div');
   box.style.display = 'flow-root';
-  box.append(...parts);
+  box.innerHTML = html;
   root.append(box);
-  const height = box.getBoundingClientRect().height;
-  box.remove();
-  return height;
+  try {
+    return read(box);
+  } finally {
+    box.remove();
+  }
 }
+
+/** The height of parts laid out together in the hidden copy, their margins included. */
+const heightOf = (root: HTMLElement, html: string): number =>
+  measured(root, html, (box) => box.getBoundingClientRect().height);
 
 function rowHeights(
   root: HTMLElement,
   columns: readonly ReportColumn[],
   rows: readonly ReportRow[],
 ): number[] {
-  const { table, body } = tableShell(columns, false);
-  for (const row of rows) body.append(tableRow(columns, row));
-  root.append(table);
-  const heights = Array.from(body.rows, (tr) => tr.getBoundingClientRect().height);
-  table.remove();
-  return heights;
+  let html = tableStart(columns, false);
+  for (const row of rows) html += tableRow(columns, row);
+  return measured(root, html + TABLE_END, (box) =>
+    Array.from(box.querySelector('tbody')?.rows ?? [], (tr) => tr.getBoundingClientRect().height),
+  );
 }
 
 /** The measured parts of a table report, before its rows. */
@@ -131,22 +137,22 @@ function tableMeasures(
   ctx: PageContext,
   labels: Labels,
 ): TableMeasures {
-  const headingTable = () => tableShell(report.columns).table;
+  const headingTable = tableStart(report.columns) + TABLE_END;
   const longer =
     labels.broughtForward.length >= labels.carriedForward.length
       ? labels.broughtForward
       : labels.carriedForward;
   const sums = Object.fromEntries(report.columns.filter((c) => c.summed).map((c) => [c.key, 0]));
   const carry = carryRow(report, { sums, balance: 0, extraBalances: {} }, longer);
-  const ending = tableShell(report.columns, false);
-  for (const row of report.totals) ending.body.append(tableRow(report.columns, row));
+  const ending =
+    tableStart(report.columns, false) + report.totals.map((row) => tableRow(report.columns, row)).join('');
   return {
     usable: USABLE_HEIGHT,
-    fullHead: heightOf(root, fullHead(ctx), headingTable()),
-    shortHead: heightOf(root, shortHead(ctx), headingTable()),
+    fullHead: heightOf(root, fullHead(ctx) + headingTable),
+    shortHead: heightOf(root, shortHead(ctx) + headingTable),
     carry: carry ? (rowHeights(root, report.columns, [carry])[0] ?? 0) : 0,
     footer: heightOf(root, footer(ctx, 9999, 9999)),
-    ending: heightOf(root, ending.table, signature(ctx)),
+    ending: heightOf(root, ending + TABLE_END + signature(ctx)),
   };
 }
 
@@ -201,10 +207,17 @@ export async function measureTable(
   return { rows, heights, pages: paginator.finish() };
 }
 
-/** The pages of a report, each built on demand: the screen shows a few, the print copy holds all. */
+/** The pages of a report, each made on demand: the screen shows a few, the print copy holds all. */
 export interface PagePlan {
   count: number;
+  /** The page as HTML text. */
+  html(index: number): string;
+  /** The page as an element. */
   page(index: number): HTMLElement;
+}
+
+function planOf(count: number, html: (index: number) => string): PagePlan {
+  return { count, html, page: (i) => elementOf(html(i)) };
 }
 
 function tablePlan(
@@ -216,29 +229,32 @@ function tablePlan(
 ): PagePlan {
   const carried = carriedValues({ columns: report.columns, rows }, pages);
   const total = pages.length;
-  return {
-    count: total,
-    page(i) {
-      const span = pages[i]!;
-      const last = i === total - 1;
-      const page = pageShell();
-      const { table, body } = tableShell(report.columns);
-      const add = (row: ReportRow | null) => row && body.append(tableRow(report.columns, row));
-      if (i > 0) add(carryRow(report, carried[i - 1]!, labels.broughtForward));
-      for (let r = span.start; r < span.end; r++) add(rows[r]!);
-      if (!last) add(carryRow(report, carried[i]!, labels.carriedForward));
-      else for (const row of report.totals) add(row);
-      page.append(i === 0 ? fullHead(ctx) : shortHead(ctx), table);
-      if (last) page.append(signature(ctx));
-      page.append(el('div', 'pp-fill'), footer(ctx, i + 1, total));
-      return page;
-    },
-  };
+  return planOf(total, (i) => {
+    const span = pages[i]!;
+    const last = i === total - 1;
+    let table = tableStart(report.columns);
+    const add = (row: ReportRow | null) => {
+      if (row) table += tableRow(report.columns, row);
+    };
+    if (i > 0) add(carryRow(report, carried[i - 1]!, labels.broughtForward));
+    for (let r = span.start; r < span.end; r++) add(rows[r]!);
+    if (!last) add(carryRow(report, carried[i]!, labels.carriedForward));
+    else for (const row of report.totals) add(row);
+    table += TABLE_END;
+    return page(
+      (i === 0 ? fullHead(ctx) : shortHead(ctx)) +
+        table +
+        (last ? signature(ctx) : '') +
+        '<div class="pp-fill"></div>' +
+        footer(ctx, i + 1, total),
+    );
+  });
 }
 
 /**
- * Builds every page into `target`, in slices. The target is out of the layout on screen (it is
- * shown only on paper), so a page added costs its making alone, however many there are.
+ * Builds every page into `target`, in slices of as many pages as fit the slice's time. The target
+ * is out of the layout on screen (it is shown only on paper), so a page added costs its making and
+ * parsing alone, however many there are.
  */
 export async function buildAllPages(
   target: HTMLElement,
@@ -246,27 +262,28 @@ export async function buildAllPages(
   options: PrepareOptions,
 ): Promise<void> {
   const slicer = new Slicer(options.cancelled);
-  let batch = document.createDocumentFragment();
-  for (let i = 0; i < plan.count; i++) {
-    batch.append(plan.page(i));
-    if (slicer.elapsed >= SLICE_MS || i === plan.count - 1) {
-      target.append(batch);
-      batch = document.createDocumentFragment();
-      options.progress({ phase: 'building', pages: i + 1, total: plan.count });
-      await slicer.pause();
-    }
+  let size = 4;
+  for (let i = 0; i < plan.count;) {
+    await slicer.pause();
+    const began = performance.now();
+    const end = Math.min(plan.count, i + size);
+    let html = '';
+    for (let p = i; p < end; p++) html += plan.html(p);
+    target.insertAdjacentHTML('beforeend', html);
+    const took = Math.max(performance.now() - began, 1);
+    size = Math.min(200, Math.max(1, Math.round(((end - i) * (SLICE_MS * 0.6)) / took)));
+    i = end;
+    options.progress({ phase: 'building', pages: i, total: plan.count });
   }
 }
 
 // ---- sheets
 
 function measureSide(root: HTMLElement, side: SheetSide, totalLabel: string) {
-  const box = el('div', 'pp-side pp-measure-side');
   const parts = [sideHeading(side), ...side.rows.map(sheetRow), sideTotal(side, totalLabel)];
-  box.append(...parts);
-  root.append(box);
-  const heights = parts.map((part) => part.getBoundingClientRect().height);
-  box.remove();
+  const heights = measured(root, `<div class="pp-side pp-measure-side">${parts.join('')}</div>`, (box) =>
+    Array.from(box.firstElementChild?.children ?? [], (part) => part.getBoundingClientRect().height),
+  );
   const groups: number[] = [];
   let group = -1;
   side.rows.forEach((row, i) => {
@@ -301,31 +318,29 @@ async function sheetPlan(
   };
   const pages = paginateSheet(left.rows, right.rows, m);
   const total = pages.length;
-  const build = (i: number): HTMLElement => {
+  return planOf(total, (i) => {
     const spans = pages[i]!;
     const last = i === total - 1;
-    const page = pageShell();
-    page.append(i === 0 ? fullHead(ctx) : shortHead(ctx));
-    if (i === 0 && report.banner) page.append(banner(report.banner));
-    const sides = el('div', 'pp-sides');
+    let sides = '';
     for (const [side, span] of [
       [report.left, spans.left],
       [report.right, spans.right],
     ] as const) {
-      const column = el('div', 'pp-side');
-      column.append(sideHeading(side));
-      if (span.continued >= 0) column.append(sheetRow(side.rows[span.continued] as SheetRow));
-      for (let r = span.start; r < span.end; r++) column.append(sheetRow(side.rows[r] as SheetRow));
-      column.append(el('div', 'pp-sfill'));
-      if (last) column.append(sideTotal(side, labels.total));
-      sides.append(column);
+      let column = sideHeading(side);
+      if (span.continued >= 0) column += sheetRow(side.rows[span.continued] as SheetRow);
+      for (let r = span.start; r < span.end; r++) column += sheetRow(side.rows[r] as SheetRow);
+      column += '<div class="pp-sfill"></div>';
+      if (last) column += sideTotal(side, labels.total);
+      sides += `<div class="pp-side">${column}</div>`;
     }
-    page.append(sides);
-    if (last) page.append(signature(ctx));
-    page.append(footer(ctx, i + 1, total));
-    return page;
-  };
-  return { count: total, page: build };
+    return page(
+      (i === 0 ? fullHead(ctx) : shortHead(ctx)) +
+        (i === 0 && report.banner ? banner(report.banner) : '') +
+        `<div class="pp-sides">${sides}</div>` +
+        (last ? signature(ctx) : '') +
+        footer(ctx, i + 1, total),
+    );
+  });
 }
 
 /**

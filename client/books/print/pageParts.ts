@@ -1,7 +1,8 @@
-// The parts of a printed A4 page, built as plain DOM: heads, table rows, sheet sides, the
-// signature block and the footer. The same parts are measured hidden and then placed on pages,
-// so a part measures exactly what it will take on paper. Reports of thousands of pages are built
-// this way, without a framework's bookkeeping per cell.
+// The parts of a printed A4 page as HTML text: heads, table rows, sheet sides, the signature block
+// and the footer. The same parts are measured hidden and then placed on pages, so a part measures
+// exactly what it will take on paper. Reports of thousands of pages are built this way: the
+// browser parses a slice of pages at once, with no script object kept for each cell, which keeps
+// both the time and the memory of a whole year's print low. Every text is escaped here.
 import type { ReportColumn, ReportRow, SheetRow, SheetSide } from '../../state/report';
 import { plain } from './reports/words';
 
@@ -23,134 +24,153 @@ export interface PageContext {
   signatory: string;
 }
 
-export function el<K extends keyof HTMLElementTagNameMap>(
-  tag: K,
-  className?: string,
-  text?: string,
-): HTMLElementTagNameMap[K] {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined && text !== '') node.textContent = text;
-  return node;
+const ESCAPED: Record<string, string> = {
+  '&': '&amp;',
+  '<': '&lt;',
+  '>': '&gt;',
+  '"': '&quot;',
+  "'": '&#39;',
+};
+
+/** Text made safe for element content and quoted attribute values. */
+export function escapeHtml(text: string): string {
+  return text.replace(/[&<>"']/g, (c) => ESCAPED[c] as string);
 }
 
-export function fullHead(ctx: PageContext): HTMLElement {
-  const head = el('header', 'pp-head-full');
+/** An element with a class and escaped text, or with parts already made (`inner`). */
+function tag(name: string, className: string, text = '', inner = ''): string {
+  const cls = className === '' ? '' : ` class="${className}"`;
+  return `<${name}${cls}>${escapeHtml(text)}${inner}</${name}>`;
+}
+
+/** The single element an HTML text makes. */
+export function elementOf(html: string): HTMLElement {
+  const template = document.createElement('template');
+  template.innerHTML = html;
+  return template.content.firstElementChild as HTMLElement;
+}
+
+export function fullHead(ctx: PageContext): string {
   const lines = ctx.letterhead;
+  let org = '';
   if (lines || ctx.logo) {
-    const org = el('div', ctx.logo ? 'pp-org with-logo' : 'pp-org');
-    if (ctx.logo) {
-      const logo = el('img', 'pp-logo');
-      logo.alt = '';
-      logo.src = ctx.logo;
-      org.append(logo);
-    }
-    const letter = el('div', 'pp-letter');
-    if (lines) {
-      if (lines.name) letter.append(el('div', 'pp-name', lines.name));
-      if (lines.address) letter.append(el('div', '', lines.address));
-      if (lines.contact) letter.append(el('div', '', lines.contact));
-      if (lines.registration) letter.append(el('div', 'pp-reg', lines.registration));
-    }
-    org.append(letter);
-    head.append(org);
+    const logo = ctx.logo ? `<img class="pp-logo" alt="" src="${escapeHtml(ctx.logo)}">` : '';
+    const letter = lines
+      ? [
+          lines.name ? tag('div', 'pp-name', lines.name) : '',
+          lines.address ? tag('div', '', lines.address) : '',
+          lines.contact ? tag('div', '', lines.contact) : '',
+          lines.registration ? tag('div', 'pp-reg', lines.registration) : '',
+        ].join('')
+      : '';
+    org = tag(
+      'div',
+      ctx.logo ? 'pp-org with-logo' : 'pp-org',
+      '',
+      logo + tag('div', 'pp-letter', '', letter),
+    );
   }
-  const titleRow = el('div', 'pp-title-row');
-  titleRow.append(el('div', 'pp-title', ctx.title), el('div', 'pp-period', ctx.period));
-  head.append(titleRow);
-  return head;
+  const titleRow = tag(
+    'div',
+    'pp-title-row',
+    '',
+    tag('div', 'pp-title', ctx.title) + tag('div', 'pp-period', ctx.period),
+  );
+  return tag('header', 'pp-head-full', '', org + titleRow);
 }
 
-export function shortHead(ctx: PageContext): HTMLElement {
-  const head = el('header', 'pp-head-short');
-  head.append(el('span', '', ctx.orgName), el('span', '', `${ctx.title} · ${ctx.period}`));
-  return head;
+export function shortHead(ctx: PageContext): string {
+  return tag(
+    'header',
+    'pp-head-short',
+    '',
+    tag('span', '', ctx.orgName) + tag('span', '', `${ctx.title} · ${ctx.period}`),
+  );
 }
 
-export function banner(text: string): HTMLElement {
-  return el('div', 'pp-banner', text);
+export function banner(text: string): string {
+  return tag('div', 'pp-banner', text);
 }
 
-/** A table with the report's column widths and, unless told otherwise, its heading row. */
-export function tableShell(
-  columns: readonly ReportColumn[],
-  withHeading = true,
-): { table: HTMLTableElement; body: HTMLTableSectionElement } {
-  const table = el('table', 'pp-table');
-  const group = el('colgroup');
-  for (const column of columns) {
-    const col = el('col');
-    col.style.width = `${column.width}%`;
-    group.append(col);
-  }
-  table.append(group);
-  if (withHeading) {
-    const head = el('thead');
-    const tr = el('tr');
-    for (const column of columns) tr.append(el('th', column.right ? 'pp-right' : '', column.heading));
-    head.append(tr);
-    table.append(head);
-  }
-  const body = el('tbody');
-  table.append(body);
-  return { table, body };
+/**
+ * The opening of a table with the report's column widths and, unless told otherwise, its heading
+ * row, up to its open body; `TABLE_END` closes it.
+ */
+export function tableStart(columns: readonly ReportColumn[], withHeading = true): string {
+  const cols = columns.map((c) => `<col style="width:${Number(c.width)}%">`).join('');
+  const heading = withHeading
+    ? `<thead><tr>${columns.map((c) => tag('th', c.right ? 'pp-right' : '', c.heading)).join('')}</tr></thead>`
+    : '';
+  return `<table class="pp-table"><colgroup>${cols}</colgroup>${heading}<tbody>`;
 }
+
+export const TABLE_END = '</tbody></table>';
 
 /** One row; a cell's text before a line break is its main line, the text after it a smaller second line. */
-export function tableRow(columns: readonly ReportColumn[], row: ReportRow): HTMLTableRowElement {
-  const tr = el('tr', row.strong ? 'pp-strong' : row.struck ? 'pp-struck' : '');
+export function tableRow(columns: readonly ReportColumn[], row: ReportRow): string {
+  let cells = '';
   for (const column of columns) {
-    const td = el('td', column.right ? 'pp-right' : '');
-    const text = row.cells[column.key];
-    if (text) {
-      const cut = text.indexOf('\n');
-      if (cut < 0) td.textContent = text;
-      else {
-        const rest = text.slice(cut + 1);
-        const end = rest.indexOf('\n');
-        td.append(text.slice(0, cut), el('span', 'pp-second', end < 0 ? rest : rest.slice(0, end)));
-      }
+    const text = row.cells[column.key] ?? '';
+    const cut = text.indexOf('\n');
+    let main = text;
+    let second = '';
+    if (cut >= 0) {
+      main = text.slice(0, cut);
+      const rest = text.slice(cut + 1);
+      const end = rest.indexOf('\n');
+      second = tag('span', 'pp-second', end < 0 ? rest : rest.slice(0, end));
     }
-    tr.append(td);
+    cells += tag('td', column.right ? 'pp-right' : '', main, second);
   }
-  return tr;
+  return tag('tr', row.strong ? 'pp-strong' : row.struck ? 'pp-struck' : '', '', cells);
 }
 
-export function signature(ctx: PageContext): HTMLElement {
-  const block = el('div', 'pp-sign');
-  block.append(el('span', '', ctx.preparedBy), el('span', '', ctx.signatory || '\u00a0'));
-  return block;
+export function signature(ctx: PageContext): string {
+  return tag(
+    'div',
+    'pp-sign',
+    '',
+    tag('span', '', ctx.preparedBy) + tag('span', '', ctx.signatory || '\u00a0'),
+  );
 }
 
-export function footer(ctx: PageContext, n: number, total: number): HTMLElement {
-  const foot = el('footer', 'pp-foot');
-  foot.append(el('span', '', ctx.footerLeft), el('span', '', ctx.pageText(n, total)));
-  return foot;
+export function footer(ctx: PageContext, n: number, total: number): string {
+  return tag(
+    'footer',
+    'pp-foot',
+    '',
+    tag('span', '', ctx.footerLeft) + tag('span', '', ctx.pageText(n, total)),
+  );
 }
 
-export function pageShell(): HTMLElement {
-  return el('section', 'pp-page');
+/** A page around its parts. */
+export function page(inner: string): string {
+  return tag('section', 'pp-page', '', inner);
 }
 
 // ---- sheet sides
 
-export function sideHeading(side: SheetSide): HTMLElement {
-  return el('div', 'pp-shead', side.heading);
+export function sideHeading(side: SheetSide): string {
+  return tag('div', 'pp-shead', side.heading);
 }
 
-export function sheetRow(row: SheetRow): HTMLElement {
-  if (row.kind === 'group') return el('div', 'pp-sgroup', row.label);
-  const line = el('div', 'pp-srow');
-  line.append(
-    el('span', 'pp-scode', row.code),
-    el('span', '', row.name),
-    el('span', 'pp-samount', plain(row.amount)),
+export function sheetRow(row: SheetRow): string {
+  if (row.kind === 'group') return tag('div', 'pp-sgroup', row.label);
+  return tag(
+    'div',
+    'pp-srow',
+    '',
+    tag('span', 'pp-scode', row.code) +
+      tag('span', '', row.name) +
+      tag('span', 'pp-samount', plain(row.amount)),
   );
-  return line;
 }
 
-export function sideTotal(side: SheetSide, label: string): HTMLElement {
-  const line = el('div', 'pp-srow pp-stotal');
-  line.append(el('span', ''), el('span', '', label), el('span', 'pp-samount', plain(side.total)));
-  return line;
+export function sideTotal(side: SheetSide, label: string): string {
+  return tag(
+    'div',
+    'pp-srow pp-stotal',
+    '',
+    tag('span', '') + tag('span', '', label) + tag('span', 'pp-samount', plain(side.total)),
+  );
 }

@@ -1,5 +1,6 @@
-// What the test build hands to window tests: the Day Book's report builder (its screen is not here
-// yet) and the measuring of a table's page breaks with a chosen slice size.
+// What the test build hands to window tests and the print benchmark: the Day Book's report builder
+// (a view printed without going through the screen) and the measuring of a table's page breaks
+// with a chosen slice size.
 import type { TableReport } from '../../state/report';
 import { measureTable } from './engine';
 import type { PageContext } from './pageParts';
