@@ -59,9 +59,19 @@ function LedgerOfYear({ year }: { year: YearRecord }) {
     [held, account, period?.from, period?.to, lang], // eslint-disable-line react-hooks/exhaustive-deps
   );
 
-  const lines: Line[] | null = ledger
-    ? [{ kind: 'opening' }, ...ledger.rows.map((row): Line => ({ kind: 'entry', row })), { kind: 'total' }]
-    : null;
+  // The cash ledger of a large trust has tens of thousands of rows: they are listed once per ledger,
+  // not on every drawing of the screen.
+  const lines: Line[] | null = useMemo(
+    () =>
+      ledger
+        ? [
+            { kind: 'opening' },
+            ...ledger.rows.map((row): Line => ({ kind: 'entry', row })),
+            { kind: 'total' },
+          ]
+        : null,
+    [ledger],
+  );
   const viewKey = `${code}|${period?.from}|${period?.to}|${size}`;
   const span = pageSpan(lines?.length ?? 0, size, paging?.key === viewKey ? paging.page : 1);
 
