@@ -152,11 +152,15 @@ function LedgerOfYear({ year }: { year: YearRecord }) {
   const translate = (key: string, params?: Record<string, string | number>) => app.tx(key as TextKey, params);
   const money = (paise: number) => formatAmount(paise);
   const dash = '–';
+  // With the books read but the period in error, there is nothing to count: the error says why.
+  const periodError = check.fromError ?? check.toError ?? check.rangeError;
   const status = ledger
     ? fill(t.entriesCount, { n: ledger.rows.length })
     : held && !account
       ? t.chooseAcc
-      : t.loading;
+      : held && periodError
+        ? ''
+        : t.loading;
 
   return (
     <section className="page ledger-page" aria-labelledby="screen-title">
@@ -237,7 +241,7 @@ function LedgerOfYear({ year }: { year: YearRecord }) {
             rowKey={(l) => (l.kind === 'entry' ? l.row.voucherId : l.kind)}
             span={span}
             loadingText={t.loading}
-            emptyText={account ? t.noRows : t.chooseAcc}
+            emptyText={!account ? t.chooseAcc : (periodError ?? t.noEntries)}
             failureText={view.error && !held ? fill(t.loadFailed, { error: view.error }) : null}
             rowClassName={(l) => (l.kind === 'entry' ? undefined : 'strong-row')}
             className="ledger-table"

@@ -157,6 +157,11 @@ describe('the ledger', () => {
       .toEqual(['The From date cannot be after the To date.']);
     expect((await stats(page)).map((s) => s.split(': ')[1])).toEqual(['–', '–', '–', '–']);
     expect(await page.getByRole('button', { name: 'Print', exact: true }).isDisabled()).toBe(true);
+    // Nothing is counted or loading: the table repeats why it is empty.
+    expect(await count(page)).toBe('');
+    expect(await page.locator('.ledger-table tbody').innerText()).toBe(
+      'The From date cannot be after the To date.',
+    );
     await page.getByRole('button', { name: 'Whole year' }).click();
     expect(await page.locator('.toast').innerText()).toBe('Showing the whole year: 01-04-2025 – 31-03-2026');
     await expect.poll(() => count(page)).toBe('2 entries');
