@@ -3,6 +3,8 @@
 import { useEffect, useRef } from 'react';
 import { AccountsScreen } from '../books/accounts/AccountsScreen';
 import { OrganisationsPage } from '../home/OrganisationsPage';
+import { UsersPage } from '../users/UsersPage';
+import { ContactsPage } from '../contacts/ContactsPage';
 import { useFrame } from '../state/AppProvider';
 import { Header } from './Header';
 import { Placeholder } from '../controls/Placeholder';
@@ -15,6 +17,8 @@ function Content() {
   const { t } = app;
   if (app.phase === 'adminHome') {
     if (app.homePage === 'trusts') return <OrganisationsPage />;
+    if (app.homePage === 'users') return <UsersPage />;
+    if (app.homePage === 'contacts') return <ContactsPage />;
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }

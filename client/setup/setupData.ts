@@ -17,7 +17,14 @@ import {
 import { saveProfile } from '../data/ops/profile';
 import { isBooksEmpty, seedNewBooks } from '../data/ops/seeding';
 import { mirrorUsers } from '../data/ops/userMove';
-import { addUserWithAccess, listUsers, pinHashOf, setPin, setupRowWritten, setUserName } from '../data/ops/users';
+import {
+  addUserWithAccess,
+  listUsers,
+  pinHashOf,
+  setPin,
+  setupRowWritten,
+  setUserName,
+} from '../data/ops/users';
 import { deleteSetting, SESSION_USER_KEY, setSessionUser, writeSetting } from '../data/session';
 import type { User, YearRecord } from '../data/types';
 import type { Lang } from '../text/catalogue';
