@@ -20,6 +20,8 @@ export interface ConfirmDialogProps {
   danger?: boolean;
   /** The going-ahead choice is being carried out. */
   busy?: boolean;
+  /** The going-ahead choice cannot be made yet (a reason still too short). */
+  confirmDisabled?: boolean;
   /** More buttons, between the safe choice and the going-ahead one. */
   extra?: ReactNode;
   /** A failure of the going-ahead choice, shown above the buttons. */
@@ -36,6 +38,7 @@ export function ConfirmDialog({
   onConfirm,
   danger = false,
   busy = false,
+  confirmDisabled = false,
   extra,
   failure,
   className,
@@ -69,7 +72,12 @@ export function ConfirmDialog({
         </BusyButton>
         {extra}
         {confirmLabel && onConfirm ? (
-          <BusyButton busy={busy} kind={danger ? 'danger' : 'primary'} onClick={onConfirm}>
+          <BusyButton
+            busy={busy}
+            kind={danger ? 'danger' : 'primary'}
+            disabled={confirmDisabled}
+            onClick={onConfirm}
+          >
             {confirmLabel}
           </BusyButton>
         ) : null}

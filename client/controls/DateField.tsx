@@ -116,7 +116,11 @@ export function DateField({
         )}
       </div>
       {(error || hint) && (
-        <div id={`${id}-note`} className={error ? 'field-error' : 'field-hint'}>
+        <div
+          id={`${id}-note`}
+          className={error ? 'field-error' : 'field-hint'}
+          role={error ? 'alert' : undefined}
+        >
           {error || hint}
         </div>
       )}

@@ -2,6 +2,8 @@
 // screen or page in view. Screens that later versions bring show a calm placeholder meanwhile.
 import { useEffect, useRef } from 'react';
 import { AccountsScreen } from '../books/accounts/AccountsScreen';
+import { DayBookScreen } from '../books/daybook/DayBookScreen';
+import { EntryScreen } from '../books/entry/EntryScreen';
 import { OrganisationsPage } from '../home/OrganisationsPage';
 import { UsersPage } from '../users/UsersPage';
 import { ContactsPage } from '../contacts/ContactsPage';
@@ -23,6 +25,8 @@ function Content() {
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }
   if (app.screen === 'acc') return <AccountsScreen />;
+  if (app.screen === 'entry') return <EntryScreen />;
+  if (app.screen === 'day') return <DayBookScreen />;
   const label =
     app.screen === 'set'
       ? 'menuOrgSettings'

@@ -20,6 +20,7 @@ import { looksLikeCash, offeredAccounts, searchAccounts, SEARCH_LIMIT } from './
 import { formatAmount, formatBalance } from '../../domain/money';
 import type { Translate } from '../../controls/translate';
 import '../../controls/controls.css';
+import './picker.css';
 
 /** What a screen may ask of the picker. */
 export interface AccountPickerHandle {
@@ -198,6 +199,7 @@ export function AccountPicker({
             type="button"
             data-step=""
             disabled={disabled}
+            aria-describedby={error ? `${id}-error` : undefined}
             onClick={() => {
               focusSearchAfterChange.current = true;
               onChange(null);
@@ -206,7 +208,11 @@ export function AccountPicker({
             {t('change')}
           </button>
         </div>
-        {error && <div className="field-error">{error}</div>}
+        {error && (
+          <div className="field-error" id={`${id}-error`} role="alert">
+            {error}
+          </div>
+        )}
       </div>
     );
   }
@@ -234,6 +240,7 @@ export function AccountPicker({
           aria-autocomplete="list"
           aria-activedescendant={shown && rows.length > 0 ? optionId(active) : undefined}
           aria-invalid={error ? true : undefined}
+          aria-describedby={error ? `${id}-error` : undefined}
           onChange={(e) => {
             setText(e.target.value);
             setHighlight(0);
@@ -313,7 +320,11 @@ export function AccountPicker({
           ))}
         </div>
       )}
-      {error && <div className="field-error">{error}</div>}
+      {error && (
+        <div className="field-error" id={`${id}-error`} role="alert">
+          {error}
+        </div>
+      )}
     </div>
   );
 }

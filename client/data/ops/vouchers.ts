@@ -89,7 +89,7 @@ export async function createNumberedVoucher(
       if (attempt === 1 && failureText(failure).toUpperCase().includes('UNIQUE')) continue;
       throw failure;
     }
-    const stored = await readVoucher(books, draft.yearId, no);
+    const stored = await readVoucherWhole(books, draft.yearId, no);
     if (!stored) throw new Error(`voucher ${no} was not stored`);
     return stored;
   }
@@ -259,4 +259,55 @@ export async function readVoucher(books: Connection, yearId: number, no: number)
   if (!row) return null;
   const lines = await books.select<VoucherLine>(`${LINES} WHERE l.voucher_id = $1 ORDER BY l.id`, [row.i]);
   return joinVouchers(rows, lines)[0] ?? null;
+}
+
+/**
+ * One voucher of a year by its number with its lines, in a single statement (the lines as a JSON
+ * array in line-id order): the read-back after a save, which the screens wait for.
+ */
+export async function readVoucherWhole(
+  books: Connection,
+  yearId: number,
+  no: number,
+): Promise<Voucher | null> {
+  const rows = await books.select<{
+    id: number;
+    no: number;
+    date: string;
+    type: VoucherType;
+    mode: VoucherMode | null;
+    narration: string;
+    void: number;
+    void_reason: string | null;
+    voided_at: string | null;
+    voided_by: string | null;
+    flags: string | null;
+    lines: string;
+  }>(
+    'SELECT v.id, v.voucher_no AS no, v.date, v.type, v.mode, v.narration, v.void, v.void_reason, v.voided_at, ' +
+      'u.name AS voided_by, v.import_flags AS flags, (SELECT json_group_array(json_array(l.account_code, ' +
+      'l.debit_paise, l.credit_paise) ORDER BY l.id) FROM voucher_line l WHERE l.voucher_id = v.id) AS lines ' +
+      'FROM voucher v LEFT JOIN user u ON u.id = v.voided_by WHERE v.year_id = $1 AND v.voucher_no = $2',
+    [yearId, no],
+  );
+  const r = rows[0];
+  if (!r) return null;
+  return {
+    id: r.id,
+    no: r.no,
+    date: r.date,
+    type: r.type,
+    mode: r.mode,
+    narration: r.narration,
+    void: r.void === 1,
+    voidReason: r.void_reason,
+    voidedAt: r.voided_at,
+    voidedBy: r.voided_by,
+    lines: (JSON.parse(r.lines) as [number, number, number][]).map(([accountCode, debit, credit]) => ({
+      accountCode,
+      debit,
+      credit,
+    })),
+    flags: r.flags === null ? [] : (JSON.parse(r.flags) as string[]),
+  };
 }

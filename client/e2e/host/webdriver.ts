@@ -128,6 +128,24 @@ export class Driver {
     await this.sessionRequest('POST', `/element/${elementId(element)}/value`, { text });
   }
 
+  /**
+   * Presses keys on whatever has the focus, as a keyboard does (no element is chosen first). A
+   * modifier (\uE009 is Control) given with `held` stays down while the keys are pressed.
+   */
+  async keys(text: string, held?: string): Promise<void> {
+    const presses = [...text].flatMap((key) => [
+      { type: 'keyDown', value: key },
+      { type: 'keyUp', value: key },
+    ]);
+    const actions = held
+      ? [{ type: 'keyDown', value: held }, ...presses, { type: 'keyUp', value: held }]
+      : presses;
+    await this.sessionRequest('POST', '/actions', {
+      actions: [{ type: 'key', id: 'keyboard', actions }],
+    });
+    await this.sessionRequest('DELETE', '/actions');
+  }
+
   windowRect(): Promise<{ x: number; y: number; width: number; height: number }> {
     return this.sessionRequest('GET', '/window/rect') as Promise<{
       x: number;
