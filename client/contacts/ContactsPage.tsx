@@ -4,7 +4,7 @@
 // editor fixes a contact's organisation once set and puts a person in no organisation into one after a
 // question.
 import './contacts.css';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useId, useState } from 'react';
 import { contactsForHome, type HomeContacts } from '../auth/contactsData';
 import { type Column, Table } from '../controls/Table';
 import { failureText } from '../data/connection';
@@ -50,6 +50,7 @@ export function ContactsPage() {
   const [showInactive, setShowInactive] = useState(false);
   const [editing, setEditing] = useState<{ contact: Contact | null } | null>(null);
   const data = home.value;
+  const filterId = useId();
 
   // A filter that is no longer possible falls back to all.
   const filter: ContactFilter =
@@ -119,9 +120,13 @@ export function ContactsPage() {
         {t.phCardContacts}
       </h2>
       <div className="page-toolbar">
-        <label className="contacts-filter">
-          <span>{t.contactsFilterLabel}</span>
-          <select value={filterValue(filter)} onChange={(event) => setFilter(filterOf(event.target.value))}>
+        <div className="contacts-filter">
+          <label htmlFor={filterId}>{t.contactsFilterLabel}</label>
+          <select
+            id={filterId}
+            value={filterValue(filter)}
+            onChange={(event) => setFilter(filterOf(event.target.value))}
+          >
             <option value="all">{t.contactsFilterAll}</option>
             {data?.organisations.map((o) => (
               <option key={o.id} value={o.id}>
@@ -132,7 +137,7 @@ export function ContactsPage() {
               <option value="others">{tx('contactsFilterOthers', { n: othersActive })}</option>
             ) : null}
           </select>
-        </label>
+        </div>
         <input
           type="search"
           className="page-search"

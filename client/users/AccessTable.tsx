@@ -49,7 +49,7 @@ export function AccessTable({
       ) : null}
       <div className="table-box">
         <div className="table-scroll" data-no-fill>
-          <table className="data-table access-table">
+          <table className="data-table access-table" aria-label={t.phCardUsers}>
             <thead>
               <tr>
                 <th scope="col" className="access-org">

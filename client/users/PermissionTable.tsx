@@ -8,7 +8,7 @@ export function PermissionTable() {
   return (
     <section className="card permission-card" aria-labelledby="permission-title">
       <h2 id="permission-title">{t.permTitle}</h2>
-      <table className="data-table permission-table">
+      <table className="data-table permission-table" aria-labelledby="permission-title">
         <thead>
           <tr>
             <th scope="col">{t.permWhat}</th>
