@@ -78,6 +78,7 @@ export function ContactsPage() {
       id: 'trust',
       header: t.contactsTrust,
       cell: (c) => organisationNameOf(t, data?.organisations ?? [], c.fileId),
+      className: 'nowrap',
     },
     { id: 'name', header: t.contactsName, rowHeader: true, cell: (c) => <ContactName contact={c} /> },
     { id: 'role', header: t.contactsRole, cell: (c) => contactRoleText(t, c) },
