@@ -6,14 +6,15 @@
 # (cmake --build build --target nivakha-host), node with the client's npm packages (npm ci in
 # client/), the sqlite3 command and Debian's chromium; (d) also needs the test build of the window
 # program (configure with -DNIVAKHA_TEST_BUILD=ON, cmake --build build --target nivakha-test),
-# WebKitWebDriver, and a display or xvfb-run. Give the parts to run as arguments (default: a b c d).
+# WebKitWebDriver, and a display or xvfb-run; (e) times a backup copy against the sqlite3 shell's
+# VACUUM INTO. Give the parts to run as arguments (default: a b c d e).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 out=${NIVAKHA_BENCH_OUT:-$root/build/bench}
 host=${NIVAKHA_HOST:-$root/build/src/nivakha-host}
 window=${NIVAKHA_WINDOW:-$root/build/src/nivakha-test}
-parts=${*:-a b c d}
+parts=${*:-a b c d e}
 [ -x "$host" ] || { echo "no $host: build it first (cmake --build build --target nivakha-host)" >&2; exit 1; }
 mkdir -p "$out"
 (cd "$root/client" && npx tsc -p "$here/tsconfig.json" && NIVAKHA_BENCH_OUT="$out" npx vite build --config "$here/vite.config.mjs")
@@ -42,4 +43,8 @@ if [[ " $parts " == *" d "* ]]; then
   else
     xvfb-run -a -s "-screen 0 1600x1000x24" node "$out/window-bench.mjs" "$window" "$home"
   fi
+fi
+if [[ " $parts " == *" e "* ]]; then
+  echo "== (e) a backup copy of the books"
+  node "$out/backup-bench.mjs" "$host" "$home" "$out/backup-out"
 fi

@@ -3,7 +3,7 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const programs = ['generate-w2', 'load-bench', 'statements-bench', 'window-bench', 'screen-bench'];
+const programs = ['generate-w2', 'load-bench', 'statements-bench', 'window-bench', 'screen-bench', 'backup-bench'];
 
 export default {
   root: here,

@@ -43,6 +43,11 @@ export interface TableProps<R> {
   className?: string;
 }
 
+/** A column of figures that are not amounts (counts, sizes): right-aligned like its heading. */
+function isNumberColumn<R>(column: Column<R>): boolean {
+  return (column.className ?? '').split(' ').includes('num');
+}
+
 /** A press that ends a text selection is not a click on the row. */
 export function selectingText(): boolean {
   return (window.getSelection()?.toString() ?? '') !== '';
@@ -86,7 +91,7 @@ export function Table<R>({
       <thead>
         <tr>
           {columns.map((c) => (
-            <th key={c.id} scope="col" className={c.amount ? 'num' : undefined}>
+            <th key={c.id} scope="col" className={c.amount || isNumberColumn(c) ? 'num' : undefined}>
               {c.headerHidden ? <span className="sr-only">{c.header}</span> : c.header}
             </th>
           ))}

@@ -63,6 +63,46 @@ export function balancesOf(
 }
 
 /**
+ * The balances after `voucher` took the place of the voucher with its id in `vouchers` (or joined
+ * them), moved by the lines of the two instead of summed again over the year: what balancesOf gives
+ * for the changed vouchers. Null when a line names an account the balances do not hold; computing
+ * them afresh then reports it. The balances passed in are left as they were.
+ */
+export function balancesWithVoucher(
+  balances: Balances,
+  accounts: readonly Account[],
+  vouchers: readonly Voucher[],
+  voucher: Voucher,
+): Map<number, Balance> | null {
+  const next = new Map(balances);
+  const moved = new Map<number, Balance>();
+  const move = (lines: Voucher['lines'], sign: 1 | -1): boolean => {
+    for (const line of lines) {
+      let balance = moved.get(line.accountCode);
+      if (balance === undefined) {
+        const held = next.get(line.accountCode);
+        if (held === undefined) return false;
+        balance = { ...held };
+        moved.set(line.accountCode, balance);
+        next.set(line.accountCode, balance);
+      }
+      balance.debit += sign * line.debit;
+      balance.credit += sign * line.credit;
+    }
+    return true;
+  };
+  const before = vouchers.find((v) => v.id === voucher.id);
+  if (before !== undefined && !before.void && !move(before.lines, -1)) return null;
+  if (!voucher.void && !move(voucher.lines, 1)) return null;
+  for (const account of accounts) {
+    const b = moved.get(account.code);
+    if (b === undefined) continue;
+    b.closing = account.normalSide === 'DR' ? b.opening + b.debit - b.credit : b.opening + b.credit - b.debit;
+  }
+  return next;
+}
+
+/**
  * Whether a statement lists the account. With `hideZero` only a non-zero closing counts;
  * without it, every active account and any account that moved or holds a balance.
  */

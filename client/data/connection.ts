@@ -25,8 +25,26 @@ export interface Connection {
   close(): Promise<void>;
 }
 
+/** What an opening is refused with while a restore is under way. */
+export const RESTORE_UNDER_WAY = 'a restore is under way';
+let restoring = false;
+
+/**
+ * From the moment a restore has closed the connections until the host has replaced the files (and
+ * restarted the program), nothing may open a database again: a reload, the bell or a home card
+ * would otherwise hold the file the host is about to replace. Cleared when the restore failed.
+ */
+export function setRestoreUnderWay(on: boolean): void {
+  restoring = on;
+}
+
+export function restoreUnderWay(): boolean {
+  return restoring;
+}
+
 /** Opens a database (the host upgrades its schema on the first open of a run) and wraps it. */
 export async function openConnection(file: string): Promise<Connection> {
+  if (restoring) throw new Error(RESTORE_UNDER_WAY);
   await invoke('db_open', { file });
   let closing: Promise<void> | null = null;
   return {

@@ -16,14 +16,37 @@ export function groupLookup(accounts: readonly { code: number; group: AccountGro
 const byDateThenNumber = (a: Voucher, b: Voucher) =>
   a.date < b.date ? -1 : a.date > b.date ? 1 : a.no - b.no;
 
-/** Vouchers in date-then-number order; the year is read in that order, so usually no copy is made. */
+// The ordered list of each list of vouchers already looked at; lists are never changed in place.
+const ordered = new WeakMap<readonly Voucher[], readonly Voucher[]>();
+
+/**
+ * Vouchers in date-then-number order; the year is read in that order, so usually no copy is made.
+ * The answer is kept for the list, so the screens' passes over one year's books check it once.
+ */
 export function inBookOrder(vouchers: readonly Voucher[]): readonly Voucher[] {
+  const known = ordered.get(vouchers);
+  if (known) return known;
+  let result = vouchers;
   for (let i = 1; i < vouchers.length; i++) {
     if (byDateThenNumber(vouchers[i - 1] as Voucher, vouchers[i] as Voucher) > 0) {
-      return [...vouchers].sort(byDateThenNumber);
+      result = [...vouchers].sort(byDateThenNumber);
+      break;
     }
   }
-  return vouchers;
+  ordered.set(vouchers, result);
+  return result;
+}
+
+/** The index of the first voucher dated on or after `date` in a list in book order. */
+export function firstOnOrAfter(ordered: readonly Voucher[], date: string): number {
+  let low = 0;
+  let high = ordered.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    if ((ordered[mid] as Voucher).date < date) low = mid + 1;
+    else high = mid;
+  }
+  return low;
 }
 
 export interface BookRow {

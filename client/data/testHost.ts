@@ -32,10 +32,18 @@ async function settle(host: HostProcess, cmd: string, args: Args): Promise<unkno
   return reply.ok;
 }
 
-export function startTestHost(): TestHost {
+/** How the host is started: directly, or through another program (see HostProcess). */
+export type HostLaunch = ConstructorParameters<typeof HostProcess>[3];
+
+export function startTestHost(launch?: HostLaunch): TestHost {
   const home = mkdtempSync(path.join(tmpdir(), 'nivakha-data-'));
   let deliver: (event: string, payload: unknown) => void = () => undefined;
-  const host = new HostProcess(requireFile(hostProgram), home, (event, payload) => deliver(event, payload));
+  const host = new HostProcess(
+    requireFile(hostProgram),
+    home,
+    (event, payload) => deliver(event, payload),
+    launch,
+  );
   const testHost: TestHost = {
     sent: [],
     dataFolder: path.join(home, 'in.orvalis.vahro'),

@@ -4,10 +4,14 @@ import { useEffect, useRef } from 'react';
 import { AccountsScreen } from '../books/accounts/AccountsScreen';
 import { DayBookScreen } from '../books/daybook/DayBookScreen';
 import { EntryScreen } from '../books/entry/EntryScreen';
+import { YearScreen } from '../books/year/YearScreen';
+import { BackupPage } from '../backup/BackupPage';
 import { OrganisationsPage } from '../home/OrganisationsPage';
 import { UsersPage } from '../users/UsersPage';
 import { ContactsPage } from '../contacts/ContactsPage';
+import { SettingsScreen } from '../settings/SettingsScreen';
 import { useFrame } from '../state/AppProvider';
+import { BackupProgressLine } from './BackupProgress';
 import { Header } from './Header';
 import { Placeholder } from '../controls/Placeholder';
 import { usePageFill } from './pageFill';
@@ -21,17 +25,17 @@ function Content() {
     if (app.homePage === 'trusts') return <OrganisationsPage />;
     if (app.homePage === 'users') return <UsersPage />;
     if (app.homePage === 'contacts') return <ContactsPage />;
+    if (app.homePage === 'backup') return <BackupPage />;
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }
   if (app.screen === 'acc') return <AccountsScreen />;
   if (app.screen === 'entry') return <EntryScreen />;
   if (app.screen === 'day') return <DayBookScreen />;
-  const label =
-    app.screen === 'set'
-      ? 'menuOrgSettings'
-      : (menuScreens.find((s) => s.id === app.screen)?.label ?? 'nHome');
-  return <Placeholder title={t[label]} />;
+  if (app.screen === 'year') return <YearScreen />;
+  // A new request for a settings tab builds the screen afresh.
+  if (app.screen === 'set') return <SettingsScreen key={app.settingsRequest.counter} />;
+  return <Placeholder title={t[menuScreens.find((s) => s.id === app.screen)?.label ?? 'nHome']} />;
 }
 
 export function Frame({ product }: { product: string }) {
@@ -69,6 +73,7 @@ export function Frame({ product }: { product: string }) {
         <main ref={content} className="content" id="content" aria-labelledby="screen-title" tabIndex={-1}>
           <Content />
         </main>
+        <BackupProgressLine />
       </div>
     </div>
   );

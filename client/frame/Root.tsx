@@ -4,10 +4,11 @@ import { FirstRun } from '../setup/FirstRun';
 import { productTitle } from '../text/language';
 import { SignIn } from '../users/SignIn';
 import { useFrame } from '../state/AppProvider';
+import { ClosingNotice } from './BackupProgress';
 import { Frame } from './Frame';
 import { HelpDialog } from '../controls/HelpDialog';
 import { IdleWatch } from './IdleWatch';
-import { LeaveDialog } from './LeaveDialog';
+import { LeaveDialog } from '../controls/LeaveDialog';
 import { Placeholder } from '../controls/Placeholder';
 import { titleBarText } from '../state/rules';
 import { StartupScreen } from './StartupScreen';
@@ -70,6 +71,7 @@ export function Root() {
           onClose={app.closeWelcome}
         />
       )}
+      <ClosingNotice />
       <Toast message={app.toastMessage} />
       <WindowEdges maximised={maximised} />
     </div>

@@ -1,10 +1,11 @@
 // Holds the application state for the React tree: one controller, subscribed to as an external
 // store, and its shared year's books. Start-up runs once when the provider first mounts; the close work is registered with the
-// bridge for the provider's lifetime.
+// bridge for the provider's lifetime, with the automatic copies it makes.
 import { type ReactNode, useContext, useEffect, useState, useSyncExternalStore } from 'react';
 import { AppContext } from './app';
 import { BooksProvider } from './books';
-import { installCloseWork } from './closeWork';
+import { closeTimeCopies } from './backups';
+import { installCloseWork, setCloseBackupRunner } from './closeWork';
 import { AppController, type FrameState } from './controller';
 
 export function AppProvider({ controller, children }: { controller?: AppController; children: ReactNode }) {
@@ -12,8 +13,12 @@ export function AppProvider({ controller, children }: { controller?: AppControll
   const state = useSyncExternalStore(app.subscribe, app.getSnapshot);
   useEffect(() => {
     const uninstall = installCloseWork();
+    setCloseBackupRunner((files) => closeTimeCopies(files));
     app.start();
-    return uninstall;
+    return () => {
+      setCloseBackupRunner(null);
+      uninstall();
+    };
   }, [app]);
   return (
     <AppContext.Provider value={state}>

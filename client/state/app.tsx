@@ -114,7 +114,8 @@ export interface AppState {
   setSkin(skin: Skin): void;
   setLook(look: Look): void;
   setConfig(key: ConfigKey, on: boolean): Promise<void>;
-  selectYear(id: number): void;
+  /** Picks the year in view; null goes back to the default year (after a close). */
+  selectYear(id: number | null): void;
   reload(): void;
   retryStartup(): void;
   signedIn(user: User): Promise<void>;

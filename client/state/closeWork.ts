@@ -6,6 +6,7 @@ import { currentBooksFile, systemConnection } from '../data/connections';
 import { discardStagedBackup } from '../data/ops/backups';
 import { listOrganisationFiles } from '../data/ops/organisations';
 import { onCloseRequested } from '../data/host';
+import { backupRuns } from './backupRuns';
 
 const openedFiles = new Set<string>();
 const pending = new Set<Promise<unknown>>();
@@ -52,6 +53,8 @@ async function filesToCopy(): Promise<string[]> {
 }
 
 export async function closeWork(): Promise<void> {
+  // The window says what it waits for until it closes.
+  backupRuns.setClosing(true);
   await settlePending();
   if (!restoreCarriedOut && backupRunner) {
     try {

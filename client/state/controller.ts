@@ -467,7 +467,8 @@ export class AppController {
   };
 
   // ---- years and data
-  selectYear = (id: number) => this.set({ pickedYearId: id });
+  /** Picks the year in view; null lets the default year be picked again. */
+  selectYear = (id: number | null) => this.set({ pickedYearId: id });
   reload = () => this.set({ dataVersion: this.data.dataVersion + 1 });
 
   // ---- the session

@@ -8,6 +8,7 @@ import {
   useBooksFile as chooseBooksFile,
   withOpenBooks,
 } from '../data/connections';
+import { settleBackupUnderWay } from '../data/ops/backups';
 import { listAccess, listOrganisationFiles } from '../data/ops/organisations';
 import { readProfile } from '../data/ops/profile';
 import { isBooksEmpty } from '../data/ops/seeding';
@@ -61,6 +62,8 @@ export async function openOrganisation(
   await chooseBooksFile(organisation.file);
   const books = await booksConnection();
   rememberOpened(organisation.file);
+  // A backup a crash interrupted is settled before anything reads its date.
+  await settleBackupUnderWay(books).catch(() => undefined);
   await setSessionUser(userId);
   const system = await systemConnection();
   await clearBooksPins(books, localTimestamp(now));

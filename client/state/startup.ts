@@ -7,7 +7,7 @@ import { localTimestamp } from '../domain/dates';
 import { failureText } from '../data/connection';
 import { booksConnection, systemConnection, useBooksFile as chooseBooksFile } from '../data/connections';
 import { invoke, listen } from '../data/host';
-import { takeRestoreMarker } from '../data/ops/backups';
+import { dropBackupUnderWay, settleBackupUnderWay, takeRestoreMarker } from '../data/ops/backups';
 import { listOrganisationFiles } from '../data/ops/organisations';
 import { countUsers } from '../data/ops/users';
 import { moveUsersFromBooks, settleUsersAndFiles, usersToMove } from '../data/ops/userMove';
@@ -74,7 +74,9 @@ async function steps(hooks: StartupHooks, now: () => Date): Promise<StartupResul
   if (reopen !== null) await chooseBooksFile(reopen);
   const current = await booksConnection();
 
-  // Step 8: a restore before this start is logged in the books it brought back.
+  // Step 8: a restore before this start is logged in the books it brought back. Those carry the
+  // note of the backup that made them, which goes with it; other books settle a backup a crash
+  // interrupted (a failure leaves the note for the next opening).
   const restoredFrom = await takeRestoreMarker();
   if (restoredFrom !== null) {
     await writeEvent(current, {
@@ -85,6 +87,9 @@ async function steps(hooks: StartupHooks, now: () => Date): Promise<StartupResul
       entityId: null,
       data: { from: restoredFrom },
     });
+    await dropBackupUnderWay(current);
+  } else {
+    await settleBackupUnderWay(current).catch(() => undefined);
   }
 
   // Steps 9 and 10.

@@ -5,7 +5,7 @@
 // the failure's own text unless the screen names another), as a toast or where the screen puts it.
 import { useEffect, useRef, useState } from 'react';
 import { failureText } from '../data/connection';
-import type { YearBooks } from '../data/types';
+import type { BooksChange } from './yearBooksStore';
 import { useApp } from './app';
 import { useBooksStore } from './books';
 import { track } from './closeWork';
@@ -21,7 +21,7 @@ export interface WriteOptions<T> {
    * The shared books with the saved record merged in, shown at once until the reload's books
    * arrive; null merges nothing. See YearBooksStore.replace.
    */
-  merge?: (value: T) => ((books: YearBooks) => YearBooks) | null;
+  merge?: (value: T) => BooksChange | null;
   /** The shared reload after a successful write; on unless the write changed nothing (then false). */
   reload?: boolean | ((value: T) => boolean);
 }

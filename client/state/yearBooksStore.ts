@@ -38,6 +38,15 @@ export interface YearBooksView {
 
 export type BooksReader = (file: string, yearId: number | null) => Promise<YearBooks>;
 
+/**
+ * A change to the books held, such as a record just saved merged in. `balances`, when it has one,
+ * gives the balances after the change from those held (null: compute them again); without it they
+ * are computed again over the changed books.
+ */
+export type BooksChange = ((books: YearBooks) => YearBooks) & {
+  balances?: (held: HeldBooks) => Balances | null;
+};
+
 export function sameKey(a: BooksKey | null, b: BooksKey | null): boolean {
   if (a === null || b === null) return a === b;
   return a.file === b.file && a.yearId === b.yearId && a.dataVersion === b.dataVersion;
@@ -98,10 +107,15 @@ export class YearBooksStore {
    * turn, so `derive` must give the same result when the record is already there (replace by id,
    * never append blindly).
    */
-  replace(derive: (books: YearBooks) => YearBooks): void {
+  replace(derive: BooksChange): void {
     const held = this.view.held;
     if (held === null) return;
-    this.set({ ...this.view, held: withBalances(held.key, derive(held.books)) });
+    const books = derive(held.books);
+    const balances = derive.balances?.(held) ?? null;
+    this.set({
+      ...this.view,
+      held: balances ? { key: held.key, books, balances } : withBalances(held.key, books),
+    });
   }
 
   private readWhenDue(): void {

@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -71,9 +76,63 @@ std::string random_suffix() {
   return out;
 }
 
+// SQLite's companions of a database it writes: a copy written into a
+// temporary file leaves its rollback journal (or log) beside it when killed.
+std::string_view without_companion(std::string_view name) {
+  for (std::string_view companion : {std::string_view("-journal"), std::string_view("-wal"), std::string_view("-shm")}) {
+    if (name.ends_with(companion)) return name.substr(0, name.size() - companion.size());
+  }
+  return name;
+}
+
+// The TempFiles of this process that are still being written: a sweep for
+// leftovers of killed runs must never take one of them.
+std::mutex in_flight_mutex;
+std::set<std::filesystem::path>& in_flight() {
+  static std::set<std::filesystem::path> paths;
+  return paths;
+}
+
+bool is_in_flight(const std::filesystem::path& path) {
+  std::lock_guard lock(in_flight_mutex);
+  return in_flight().contains(path);
+}
+
+// rename() that fails with EEXIST instead of replacing an existing entry.
+// File systems without that flag fall back to a hard link, and those
+// without hard links (a FAT stick) to a check right before the rename.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
+void remove_temporary_files(const std::filesystem::path& folder, bool (*keep)(const std::string& target)) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::optional<std::string> target = temporary_file_target(name);
+    struct stat info {};
+    if (!target || !keep(*target) || ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    // A companion belongs to the temporary file it is named after.
+    if (is_in_flight(folder / std::string(without_companion(name)))) continue;
+    remove_entry_quietly(it->path());
+  }
+}
+
 std::optional<std::string> temporary_file_target(std::string_view name) {
+  name = without_companion(name);
   const std::size_t tail = kTempMarker.size() + kSuffixDigits;
   if (name.size() <= 1 + tail || name[0] != '.') return std::nullopt;
   std::string_view marker = name.substr(name.size() - tail, kTempMarker.size());
@@ -135,6 +194,8 @@ TempFile::TempFile(const std::filesystem::path& target, std::string label) : tar
     fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       path_ = std::move(candidate);
+      std::lock_guard lock(in_flight_mutex);
+      in_flight().insert(path_);
       return;
     }
     if (errno != EEXIST) throw_os(errno);
@@ -147,11 +208,20 @@ TempFile::TempFile(TempFile&& other) noexcept
       path_(std::move(other.path_)),
       label_(std::move(other.label_)),
       fd_(std::exchange(other.fd_, -1)),
-      committed_(std::exchange(other.committed_, true)) {}
+      committed_(std::exchange(other.committed_, true)) {
+  other.path_.clear();
+}
 
 TempFile::~TempFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !path_.empty()) ::unlink(path_.c_str());
+  forget_in_flight();
+}
+
+void TempFile::forget_in_flight() noexcept {
+  if (path_.empty()) return;
+  std::lock_guard lock(in_flight_mutex);
+  in_flight().erase(path_);
 }
 
 void TempFile::write_all(const char* data, std::size_t size) {
@@ -190,10 +260,22 @@ void TempFile::write_text(std::string_view text) {
   finish_writing();
 }
 
+void TempFile::flush_written() { finish_writing(); }
+
 void TempFile::commit() {
   fault_point(label_, "rename");
   if (::rename(path_.c_str(), target_.c_str()) != 0) throw_os(errno);
   committed_ = true;
+  forget_in_flight();
+  fault_point(label_, "sync-folder");
+  sync_folder(target_.parent_path());
+}
+
+void TempFile::commit_new() {
+  fault_point(label_, "rename");
+  if (int err = rename_no_replace(path_, target_); err != 0) throw_os(err);
+  committed_ = true;
+  forget_in_flight();
   fault_point(label_, "sync-folder");
   sync_folder(target_.parent_path());
 }

@@ -36,9 +36,16 @@ void remove_entry_quietly(const std::filesystem::path& path) noexcept;
 void sync_folder(const std::filesystem::path& folder);
 
 // The target's name when name is a TempFile's name ("." + target name +
-// ".tmp-" + 12 lowercase hex digits), nullopt for every other name. Such a
-// file outlives its run only when the process was killed during its work.
+// ".tmp-" + 12 lowercase hex digits), or such a name followed by "-journal",
+// "-wal" or "-shm" (what SQLite keeps beside a database it writes); nullopt
+// for every other name. Such a file outlives its run only when the process
+// was killed during its work.
 std::optional<std::string> temporary_file_target(std::string_view name);
+
+// Removes from folder the temporary files that killed runs left behind and
+// whose target names pass keep: plain files with exactly such names, never a
+// TempFile of this process that is still being written. Failures are ignored.
+void remove_temporary_files(const std::filesystem::path& folder, bool (*keep)(const std::string& target));
 
 // A new file in a folder, removed when the object goes unless commit() has
 // renamed it over its target. label names the work in fault points.
@@ -57,17 +64,26 @@ class TempFile {
   // the disk.
   void copy_from(const std::filesystem::path& source);
   void write_text(std::string_view text);
+  // Flushes to the disk what another writer put into the file by its path.
+  void flush_written();
 
   const std::filesystem::path& path() const { return path_; }
+  // The file has its target's name.
+  bool committed() const { return committed_; }
   const std::filesystem::path& target() const { return target_; }
 
   // Renames the file over its target and flushes the folder. After a
   // failure of the rename the target is as it was.
   void commit();
+  // Gives the file its target's name only when no entry of that name
+  // exists, and flushes the folder; an existing target is never replaced
+  // (the failure is the system's "File exists").
+  void commit_new();
 
  private:
   void write_all(const char* data, std::size_t size);
   void finish_writing();
+  void forget_in_flight() noexcept;
 
   std::filesystem::path target_;
   std::filesystem::path path_;

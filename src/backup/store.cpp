@@ -31,21 +31,6 @@ bool may_be_backup_name(std::string_view name) {
   return !ends_with_lower_case(name, ".system.db");
 }
 
-// Removes from folder the temporary files a killed run left behind (a kill
-// during staging or restoring), whose target names pass keep. Plain files
-// with exactly such names only: nothing else is ever touched.
-template <typename Keep>
-void remove_leftovers(const std::filesystem::path& folder, Keep keep) {
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::optional<std::string> target = temporary_file_target(it->path().filename().string());
-    struct stat info {};
-    if (!target || !keep(*target) || ::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    remove_entry_quietly(it->path());
-  }
-}
-
 // The first time in a run that the store works in a data folder, the
 // leftovers of earlier runs go: in the backup folder, and the copies of a
 // restore beside the live files in the data folder.
@@ -54,10 +39,9 @@ void remove_leftovers_once(const DataFolder& data, const std::filesystem::path& 
   static std::set<std::filesystem::path> done;
   std::lock_guard lock(mutex);
   if (!done.insert(backups).second) return;
-  remove_leftovers(backups, [](const std::string&) { return true; });
-  remove_leftovers(data.path(), [](const std::string& target) {
-    return db::is_books_name(target) || target == "system.db";
-  });
+  remove_temporary_files(backups, [](const std::string&) { return true; });
+  remove_temporary_files(data.path(),
+                         [](const std::string& target) { return db::is_books_name(target) || target == "system.db"; });
 }
 
 }  // namespace

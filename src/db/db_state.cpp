@@ -1,5 +1,7 @@
 #include "db/db_state.h"
 
+#include <cerrno>
+#include <system_error>
 #include <vector>
 
 #include "db/guard.h"
@@ -220,6 +222,40 @@ ExecResult DbState::execute(const std::string& name, const std::string& query, c
     }
     result.last_insert_id = sqlite3_last_insert_rowid(conn->get());
     return result;
+  } catch (const SqliteError& e) {
+    throw CommandError(database_error(e));
+  } catch (const PoolClosed&) {
+    throw CommandError("database " + name + " not loaded");
+  } catch (const PoolTimeout& e) {
+    throw CommandError(e.what());
+  }
+}
+
+void DbState::require_copyable(const std::string& name) {
+  if (lookup(name).second == Access::Preview) throw CommandError(kRefusal);
+}
+
+void DbState::vacuum_into(const std::string& name, const std::filesystem::path& target) {
+  auto [pool, access] = lookup(name);
+  if (access == Access::Preview) throw CommandError(kRefusal);
+  try {
+    Pool::Lease conn = pool->acquire();
+    conn->set_conflict_clause(false);
+    std::string_view tail;
+    ResetOnExit stmt{conn->prepare_cached("VACUUM INTO ?1", &tail)};
+    const std::string path = target.string();
+    check(conn->get(), sqlite3_bind_text(stmt.stmt, 1, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT));
+    int rc = sqlite3_step(stmt.stmt);
+    if (rc == SQLITE_DONE) return;
+    // SQLite keeps the system's error number of the failing read or write;
+    // a full disk is reported as SQLITE_FULL without one.
+    int primary = sqlite3_extended_errcode(conn->get()) & 0xff;
+    int system = sqlite3_system_errno(conn->get());
+    if (primary == SQLITE_FULL) throw CommandError(std::generic_category().message(ENOSPC));
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) && system != 0) {
+      throw CommandError(std::generic_category().message(system));
+    }
+    check(conn->get(), rc);
   } catch (const SqliteError& e) {
     throw CommandError(database_error(e));
   } catch (const PoolClosed&) {

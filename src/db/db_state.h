@@ -68,6 +68,15 @@ class DbState {
   // The rows as a JSON array text.
   std::string select(const std::string& name, const std::string& query, const nlohmann::json& values);
 
+  // Refuses (as a statement on it would be refused) a name that is not open
+  // or is the read-only preview.
+  void require_copyable(const std::string& name);
+  // VACUUM INTO target on one of name's connections, without the statement
+  // guard: the caller has judged the path. A failure of the file system is
+  // reported with the system's own message (a full disk: "No space left on
+  // device"), every other failure as a statement's.
+  void vacuum_into(const std::string& name, const std::filesystem::path& target);
+
   // Removes the entry whatever its open count and closes its pool, waiting
   // for statements in flight, and counts the name as not yet upgraded in
   // this run. Used before files are replaced by a restore.

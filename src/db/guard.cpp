@@ -168,6 +168,14 @@ bool is_own_database_name(std::string_view file_name) {
   return rest == ".db" || rest == "-dev.db";
 }
 
+bool is_vacuum_into(std::string_view sql) {
+  std::vector<Token> tokens = tokenize(sql);
+  std::size_t n = tokens.size();
+  while (n > 0 && tokens[n - 1].kind == Token::Kind::Punct && tokens[n - 1].text == ";") --n;
+  return n == 3 && tokens[0].kind == Token::Kind::Word && tokens[0].text == "VACUUM" &&
+         tokens[1].kind == Token::Kind::Word && tokens[1].text == "INTO" && tokens[2].kind == Token::Kind::Parameter;
+}
+
 bool statement_allowed(std::string_view sql, const nlohmann::json& values, const std::filesystem::path& data_folder) {
   std::vector<Token> tokens = tokenize(sql);
   bool vacuum = false;

@@ -33,6 +33,11 @@ bool is_own_database_name(std::string_view file_name);
 // replace() function is not one).
 bool has_conflict_clause(std::string_view sql);
 
+// True when sql is a VACUUM INTO with a parameter for its path (and at most
+// trailing semicolons): a copy of the database, which the host writes whole
+// or not at all (backup/copy.h) once statement_allowed has judged it.
+bool is_vacuum_into(std::string_view sql);
+
 // Decides whether a client statement may run. data_folder is the resolved
 // data folder (VACUUM INTO may not write into it, nor to a path with a NUL
 // inside, nor to one that is a link or a second name of an existing file).

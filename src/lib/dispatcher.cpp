@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "backup/copy.h"
 #include "backup/restore.h"
 #include "backup/store.h"
 #include "db/guard.h"
@@ -113,6 +114,7 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
        true,
        {{"file", ArgType::Path}, {"query", ArgType::String}, {"values", ArgType::Array}},
        [this, file](const nlohmann::json& a) {
+         if (copy_database(file(a), a)) return std::string("{\"rowsAffected\":0,\"lastInsertId\":0}");
          db::ExecResult r = db_.execute(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
          std::string out = "{\"rowsAffected\":";
          append_json_uint(out, r.rows_affected);
@@ -125,6 +127,7 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
        true,
        {{"file", ArgType::Path}, {"query", ArgType::String}, {"values", ArgType::Array}},
        [this, file](const nlohmann::json& a) {
+         if (copy_database(file(a), a)) return std::string("[]");
          return db_.select(file(a), a.at("query").get_ref<const std::string&>(), a.at("values"));
        }},
       {"database_file_name", false, {}, [](const nlohmann::json&) { return json_string("vahro.db"); }},
@@ -214,6 +217,16 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
 }
 
 Dispatcher::~Dispatcher() { workers_.wait_idle(); }
+
+bool Dispatcher::copy_database(const std::string& file, const nlohmann::json& args) {
+  const std::string& query = args.at("query").get_ref<const std::string&>();
+  if (!db::is_vacuum_into(query)) return false;
+  const nlohmann::json& values = args.at("values");
+  db_.require_copyable(file);
+  if (!db::statement_allowed(query, values, folder_.path())) throw CommandError(db::kRefusal);
+  backup::vacuum_into(db_, file, values.at(0).get<std::string>());
+  return true;
+}
 
 std::vector<std::string> Dispatcher::command_names() {
   return {"db_open",

@@ -51,6 +51,9 @@ class Dispatcher {
  private:
   struct Command;
   const Command* find(std::string_view name) const;
+  // A VACUUM INTO sent through db_execute or db_select: the copy is written
+  // whole or not at all (backup/copy.h). False for every other statement.
+  bool copy_database(const std::string& file, const nlohmann::json& args);
 
   DataFolder folder_;
   EventSink& events_;

@@ -7,14 +7,23 @@
 //   fault_child kill <data folder> <n> <restore args> ends itself with SIGKILL at the n-th point
 //   fault_child fail <data folder> <n> <restore args> fails the n-th point with ENOSPC
 //
+// and the same for a backup copy (VACUUM INTO through db_execute) of the
+// books file vahro.db, which the child creates when it is missing:
+//
+//   fault_child copy-count <data folder> <target>
+//   fault_child copy-kill <data folder> <n> <target>
+//   fault_child copy-fail <data folder> <n> <target>
+//
 // and, to leave a live file as a crash of the program would:
 //
 //   fault_child leave-log <file>      a write-ahead log holding a committed change
 //   fault_child leave-journal <file>  a hot rollback journal of an unfinished change
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "backup/fault.h"
@@ -84,6 +93,35 @@ int restore(const char* data_folder, const char* args_json) {
   return 0;
 }
 
+int copy(const char* data_folder, const char* target) {
+  nivakha::backup::set_fault_hook(hook);
+  Events events;
+  Window window(events);
+  nivakha::Dispatcher dispatcher(nivakha::DataFolder(data_folder), events, window);
+  auto run = [&](const std::string& command, const std::string& args, bool report) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    dispatcher.invoke_text(command, args, [&](bool ok, const std::string& text) {
+      if (report) {
+        std::string line = ok ? "{\"ok\":" + text : "{\"error\":";
+        if (!ok) nivakha::append_json_string(line, text);
+        print_line(line + "}");
+      }
+      std::lock_guard lock(mutex);
+      done = true;
+      cv.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    cv.wait(lock, [&] { return done; });
+  };
+  run("db_open", R"({"file":"vahro.db"})", false);
+  std::string values = "[";
+  nivakha::append_json_string(values, target);
+  run("db_execute", R"({"file":"vahro.db","query":"VACUUM INTO $1","values":)" + values + "]}", true);
+  return 0;
+}
+
 // Leaves the file as a program killed in the middle of its work would.
 int leave_crashed(const std::string& kind, const char* file) {
   nivakha::db::Db db = nivakha::db::Db::open(file, SQLITE_OPEN_READWRITE);
@@ -106,6 +144,15 @@ int main(int argc, char** argv) {
   mode = argv[1];
   if (mode == "leave-log" || mode == "leave-journal") return leave_crashed(mode, argv[2]);
   if (mode == "count" && argc == 4) return restore(argv[2], argv[3]);
+  if (mode == "copy-count" && argc == 4) {
+    mode = "count";
+    return copy(argv[2], argv[3]);
+  }
+  if ((mode == "copy-kill" || mode == "copy-fail") && argc == 5) {
+    mode = mode.substr(5);
+    target_point = std::strtol(argv[3], nullptr, 10);
+    return copy(argv[2], argv[4]);
+  }
   if ((mode == "kill" || mode == "fail") && argc == 5) {
     target_point = std::strtol(argv[3], nullptr, 10);
     return restore(argv[2], argv[4]);

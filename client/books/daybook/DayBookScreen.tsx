@@ -27,6 +27,7 @@ import {
   type DayTab,
   defaultMonth,
   listPeriod,
+  yearEndMoney,
   openingOf,
   periodOf,
   tabCounts,
@@ -83,6 +84,11 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
 
   // The period's rows of the view (serial numbers and balances from the year's start), then the search.
   const hideDeleted = config.hideDeleted;
+  const balances = held?.balances ?? null;
+  const yearEnd = useMemo(
+    () => (books && balances ? yearEndMoney(books.accounts, balances) : null),
+    [books, balances],
+  );
   const cut = useMemo(() => {
     if (!books) return null;
     if (tab === 'cash' || tab === 'bank') {
@@ -90,8 +96,8 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
       const opening = openingOf(books, codes);
       return { kind: 'book', ...bookPeriod(books.vouchers, hideDeleted, codes, opening, period) } as const;
     }
-    return { kind: 'list', ...listPeriod(books, hideDeleted, tab, period) } as const;
-  }, [books, hideDeleted, tab, bankChosen, period]);
+    return { kind: 'list', ...listPeriod(books, hideDeleted, tab, period, yearEnd ?? undefined) } as const;
+  }, [books, hideDeleted, tab, bankChosen, period, yearEnd]);
   const query = queryOf(search);
   const queryText = query?.text ?? '';
   const found = useMemo(() => {

@@ -4,7 +4,8 @@ import { describe, expect, it } from 'vitest';
 import { account, chart, voucher } from '../../data/books.fixture';
 import { journalRows, groupLookup, runningBook } from '../../data/runningBook';
 import type { YearBooks } from '../../data/types';
-import { yearFromLabel } from '../../domain/years';
+import { monthsOfYear, yearFromLabel } from '../../domain/years';
+import { balancesOf } from '../../data/balances';
 import {
   amountSign,
   bankChoices,
@@ -15,6 +16,7 @@ import {
   openingOf,
   periodOf,
   tabCounts,
+  yearEndMoney,
 } from './dayBookRows';
 import {
   bookNarration,
@@ -128,6 +130,18 @@ describe('the bank books', () => {
     });
   });
 
+  it('take a bank whose code a books file holds beyond the codes typed on screen', () => {
+    const far = { ...books, accounts: [...accounts, account(12_001, 'bank')] };
+    const moved = [...vouchers, voucher(10, '2025-06-30', 12_001, 1999, 4_000, { type: 'payment' })];
+    const codes = bookCodes(far.accounts, 'bank', 12_001);
+    expect(bookPeriod(moved, false, codes, 0, june).rows.map((r) => [r.voucher.no, r.in])).toEqual([
+      [10, 4_000],
+    ]);
+    expect(tabCounts(moved, june, [12_001])).toEqual({ all: 5, cash: 4, bank: 1, transfer: 1 });
+    const lastRow = listPeriod({ ...far, vouchers: moved }, false, 'all', june).rows.at(-1);
+    expect([lastRow?.voucher.no, lastRow?.ownMoney]).toEqual([10, true]);
+  });
+
   it('list the active banks, and inactive ones in use only while inactive accounts show', () => {
     expect(bankChoices(books, true).map((a) => a.code)).toEqual([301, 302]);
     expect(bankChoices(books, false).map((a) => a.code)).toEqual([301, 302]);
@@ -156,6 +170,23 @@ describe('the list of all entries', () => {
       cashOpening: 15_000,
       bankOpening: 153_000,
     });
+  });
+
+  it('cuts each month from the whole year alike, counted from the year’s start or back from its end', () => {
+    const yearEnd = yearEndMoney(accounts, balancesOf(accounts, openings, vouchers));
+    for (const hideDeleted of [false, true]) {
+      for (const tab of ['all', 'transfer'] as const) {
+        const whole = listPeriod(books, hideDeleted, tab, null).rows;
+        for (const month of monthsOfYear(year)) {
+          const period = periodOf(year, month.key);
+          const inMonth = whole.filter((r) => r.voucher.date >= month.start && r.voucher.date <= month.end);
+          const forward = listPeriod(books, hideDeleted, tab, period);
+          const backward = listPeriod(books, hideDeleted, tab, period, yearEnd);
+          expect(forward.rows).toEqual(inMonth);
+          expect(backward).toEqual(forward);
+        }
+      }
+    }
   });
 
   it('counts cash into the bank as own money, shown without a sign', () => {

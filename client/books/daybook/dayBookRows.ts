@@ -6,7 +6,8 @@
 // A large trust's year holds 100,000 vouchers: the whole-year rows are built once per change of
 // the books or of the view, a month is a slice of them, and no text is made for a row until it is
 // drawn or searched.
-import { groupLookup, type GroupOf, inBookOrder } from '../../data/runningBook';
+import { firstOnOrAfter, groupLookup, type GroupOf, inBookOrder } from '../../data/runningBook';
+import type { Balances } from '../../data/balances';
 import { type Account, CASH_CODE, type Voucher, type YearBooks } from '../../data/types';
 import { toDebitPositive } from '../../domain/money';
 import type { FinancialYear } from '../../domain/years';
@@ -30,7 +31,7 @@ export function bankAccounts(accounts: readonly Account[]): Account[] {
  */
 export function bankChoices(books: YearBooks, hideInactive: boolean): Account[] {
   const banks = bankAccounts(books.accounts);
-  if (hideInactive) return banks.filter((a) => a.active);
+  if (hideInactive || banks.every((a) => a.active)) return banks.filter((a) => a.active);
   const used = new Set<number>();
   for (const v of books.vouchers) for (const l of v.lines) used.add(l.accountCode);
   return banks.filter((a) => a.active || used.has(a.code));
@@ -67,8 +68,22 @@ export function periodOf(year: FinancialYear, month: string | null): Period {
   return found ? { from: found.start, to: found.end } : null;
 }
 
-const inPeriod = (date: string, period: Period) =>
-  period === null || (date >= period.from && date <= period.to);
+/**
+ * A small number for each account code, read in the passes over a year's lines: a typed array for
+ * the codes the screens use (1 to 9999), a map for any larger one a books file may hold; 0 for a
+ * code never set.
+ */
+export class CodeTable {
+  private readonly small = new Int8Array(10000);
+  private readonly large = new Map<number, number>();
+  set(code: number, value: number): void {
+    if (code >= 0 && code < this.small.length) this.small[code] = value;
+    else this.large.set(code, value);
+  }
+  get(code: number): number {
+    return code >= 0 && code < this.small.length ? (this.small[code] as number) : (this.large.get(code) ?? 0);
+  }
+}
 
 // ---- books (cash, bank)
 
@@ -109,7 +124,8 @@ export function bookPeriod(
   yearOpening: number,
   period: Period,
 ): { rows: BookEntry[]; figures: BookFigures } {
-  const book = new Set(codes);
+  const book = new CodeTable();
+  for (const code of codes) book.set(code, 1);
   let opening = yearOpening;
   let before = 0;
   let totalIn = 0;
@@ -124,7 +140,7 @@ export function bookPeriod(
     let credit = 0;
     let counterCode: number | undefined;
     for (const line of voucher.lines) {
-      if (book.has(line.accountCode)) {
+      if (book.get(line.accountCode) === 1) {
         onBook = true;
         debit += line.debit;
         credit += line.credit;
@@ -185,33 +201,77 @@ export function creditCodes(voucher: Voucher): number[] {
 /** Own money moves between cash, banks, investments and liquid assets, not by a transfer. */
 const OWN_MONEY = new Set(['cash', 'bank', 'investments', 'liquid']);
 
+/** Cash in hand and money in banks at the year's end (debit-positive), from the year's balances. */
+export interface YearEndMoney {
+  cash: number;
+  bank: number;
+}
+
 /**
  * The list rows of a period (every voucher, or the transfers) with the cash and bank balances after
- * each, carried from the year's openings by every earlier voucher, and the period's figures (each
- * counted voucher goes to one: own money first, else by its type). One pass over the year; rows are
- * made only for the period, and the lines are read again only for the rows drawn or searched.
+ * each, and the period's figures (each counted voucher goes to one: own money first, else by its
+ * type). The balances at the period's start are the year's openings moved by every earlier voucher,
+ * or, with `yearEnd` and a period in the later half of the year, the year's end less every later
+ * voucher: the lines of only the shorter side are read. Rows are made only for the period, and the
+ * lines are read again only for the rows drawn or searched.
  */
 export function listPeriod(
   books: YearBooks,
   hideDeleted: boolean,
   tab: 'all' | 'transfer',
   period: Period,
+  yearEnd?: YearEndMoney,
 ): { rows: ListEntry[]; figures: ListFigures } {
   // 1 cash, 2 bank, 3 other own money, 0 anything else.
-  const kind = new Map<number, number>();
+  const kind = new CodeTable();
   for (const a of books.accounts) {
     kind.set(a.code, a.group === 'cash' ? 1 : a.group === 'bank' ? 2 : OWN_MONEY.has(a.group ?? '') ? 3 : 0);
   }
-  const groupOf: GroupOf = groupLookup(books.accounts);
-  let cash = openingOf(
-    books,
-    books.accounts.filter((a) => groupOf(a.code) === 'cash').map((a) => a.code),
-  );
-  let bank = openingOf(
-    books,
-    bankAccounts(books.accounts).map((a) => a.code),
-  );
+  const ordered = inBookOrder(books.vouchers);
+  const start = period === null ? 0 : firstOnOrAfter(ordered, period.from);
+  /** The cash and bank moved by the counted vouchers of ordered[from, to). */
+  const moved = (from: number, to: number) => {
+    let cash = 0;
+    let bank = 0;
+    for (let i = from; i < to; i++) {
+      const voucher = ordered[i] as Voucher;
+      if (voucher.void) continue;
+      for (const line of voucher.lines) {
+        const k = kind.get(line.accountCode);
+        if (k === 1) cash += line.debit - line.credit;
+        else if (k === 2) bank += line.debit - line.credit;
+      }
+    }
+    return { cash, bank };
+  };
+  let cash: number;
+  let bank: number;
+  if (yearEnd !== undefined && start > ordered.length / 2) {
+    const later = moved(start, ordered.length);
+    cash = yearEnd.cash - later.cash;
+    bank = yearEnd.bank - later.bank;
+  } else {
+    const groupOf: GroupOf = groupLookup(books.accounts);
+    const earlier = moved(0, start);
+    cash =
+      earlier.cash +
+      openingOf(
+        books,
+        books.accounts.filter((a) => groupOf(a.code) === 'cash').map((a) => a.code),
+      );
+    bank =
+      earlier.bank +
+      openingOf(
+        books,
+        bankAccounts(books.accounts).map((a) => a.code),
+      );
+  }
+  // Serial numbers count the rows of the whole year before the period.
   let before = 0;
+  for (let i = 0; i < start; i++) {
+    const voucher = ordered[i] as Voucher;
+    if (shown(voucher, hideDeleted) && (tab !== 'transfer' || voucher.type === 'transfer')) before++;
+  }
   const figures: ListFigures = {
     count: 0,
     receipts: 0,
@@ -222,13 +282,13 @@ export function listPeriod(
     bankOpening: bank,
   };
   const rows: ListEntry[] = [];
-  for (const voucher of inBookOrder(books.vouchers)) {
+  for (let i = start; i < ordered.length; i++) {
+    const voucher = ordered[i] as Voucher;
     if (period !== null && voucher.date > period.to) break;
-    if (!shown(voucher, hideDeleted) || (tab === 'transfer' && voucher.type !== 'transfer')) continue;
     let ownMoney = voucher.type !== 'transfer';
     let amount = 0;
     for (const line of voucher.lines) {
-      const k = kind.get(line.accountCode) ?? 0;
+      const k = kind.get(line.accountCode);
       if (line.debit > 0) amount += line.debit;
       if (!voucher.void) {
         if (k === 1) cash += line.debit - line.credit;
@@ -236,12 +296,7 @@ export function listPeriod(
       }
       if (k === 0) ownMoney = false;
     }
-    if (period !== null && voucher.date < period.from) {
-      before++;
-      figures.cashOpening = cash;
-      figures.bankOpening = bank;
-      continue;
-    }
+    if (!shown(voucher, hideDeleted) || (tab === 'transfer' && voucher.type !== 'transfer')) continue;
     rows.push({ sr: before + rows.length + 1, voucher, amount, ownMoney, cash, bank });
     if (voucher.void) continue;
     figures.count++;
@@ -251,6 +306,18 @@ export function listPeriod(
     else figures.transfers += amount;
   }
   return { rows, figures };
+}
+
+/** The year's end of cash in hand and money in banks, debit-positive, from the year's balances. */
+export function yearEndMoney(accounts: readonly Account[], balances: Balances): YearEndMoney {
+  const money = { cash: 0, bank: 0 };
+  for (const account of accounts) {
+    if (account.group !== 'cash' && account.group !== 'bank') continue;
+    const closing = toDebitPositive(balances.get(account.code)?.closing ?? 0, account.normalSide);
+    if (account.group === 'cash') money.cash += closing;
+    else money.bank += closing;
+  }
+  return money;
 }
 
 /** The sign an amount carries in a list: a receipt +, a payment −; transfers, own money and cancelled ones none. */
@@ -270,17 +337,23 @@ export function tabCounts(
   period: Period,
   bankCodes: readonly number[],
 ): Record<DayTab, number> {
-  const banks = new Set(bankCodes);
+  const banks = new CodeTable();
+  for (const code of bankCodes) banks.set(code, 1);
   const counts = { all: 0, cash: 0, bank: 0, transfer: 0 };
-  for (const v of vouchers) {
-    if (v.void || !inPeriod(v.date, period)) continue;
+  // Only the period's vouchers are looked at: in book order they lie side by side.
+  const ordered = inBookOrder(vouchers);
+  const from = period === null ? 0 : firstOnOrAfter(ordered, period.from);
+  for (let i = from; i < ordered.length; i++) {
+    const v = ordered[i] as Voucher;
+    if (period !== null && v.date > period.to) break;
+    if (v.void) continue;
     counts.all++;
     if (v.type === 'transfer') counts.transfer++;
     let cash = false;
     let bank = false;
     for (const line of v.lines) {
       if (line.accountCode === CASH_CODE) cash = true;
-      if (banks.has(line.accountCode)) bank = true;
+      if (banks.get(line.accountCode) === 1) bank = true;
     }
     if (cash) counts.cash++;
     if (bank) counts.bank++;

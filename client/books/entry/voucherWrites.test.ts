@@ -1,8 +1,10 @@
 // No waiting after a save: every write of the entry screen and the correction dialogs returns the
 // voucher read back from the books, and merging it into the year's books held in memory gives the
 // same books as a fresh read. A seeded random series of creates, edits, cancels and restores runs
-// through the real host; after each step the merged books must equal a fresh read of the file.
+// through the real host; after each step the merged books must equal a fresh read of the file, and
+// the balances moved by the saved voucher alone must equal those summed over the merged year.
 import { afterAll, beforeAll, expect, it } from 'vitest';
+import { type Balances, balancesOf } from '../../data/balances';
 import { chart } from '../../data/books.fixture';
 import { booksConnection, useBooksFile } from '../../data/connections';
 import type { Connection } from '../../data/connection';
@@ -90,6 +92,8 @@ it('merges every saved voucher so that the books equal a fresh read, step after 
   };
 
   let held: YearBooks = await readYearBooks(books, yearId);
+  let balances: Balances = balancesOf(held.accounts, held.openings, held.vouchers);
+  const key = { file: 'org-002.db', yearId, dataVersion: 0 };
   const counts = { create: 0, edit: 0, unchanged: 0, cancel: 0, restore: 0 };
   for (let step = 0; step < 120; step++) {
     const vouchers = held.vouchers;
@@ -120,9 +124,14 @@ it('merges every saved voucher so that the books equal a fresh read, step after 
     }
     if (saved) {
       const merge = withVoucher(saved);
-      held = merge(held);
+      const merged = merge(held);
+      // The balances moved by the one voucher equal those summed over the merged year.
+      balances = merge.balances!({ key, books: held, balances })!;
+      held = merged;
+      expect(balances).toEqual(balancesOf(held.accounts, held.openings, held.vouchers));
       // The reload that follows may find the voucher already merged: the same books again.
       expect(merge(held)).toEqual(held);
+      expect(merge.balances!({ key, books: held, balances })).toEqual(balances);
     }
     expect(held).toEqual(await readYearBooks(books, yearId));
   }

@@ -9,7 +9,9 @@ import {
   readVoucherWhole,
   restoreVoucher,
 } from '../../data/ops/vouchers';
+import { balancesWithVoucher } from '../../data/balances';
 import type { Voucher, YearBooks } from '../../data/types';
+import type { BooksChange, HeldBooks } from '../../state/yearBooksStore';
 import type { VoucherDraft } from './voucherForm';
 
 async function readBack(yearId: number, no: number): Promise<Voucher> {
@@ -64,11 +66,22 @@ const before = (a: Voucher, b: Voucher) => a.date < b.date || (a.date === b.date
  * The books with `voucher` in place of the one with its id (or added), at its place in date and
  * number order, as a fresh read lists them. Applying it twice gives the same books.
  */
-export function withVoucher(voucher: Voucher) {
-  return (books: YearBooks): YearBooks => {
+export function withVoucher(voucher: Voucher): BooksChange {
+  const derive = (books: YearBooks): YearBooks => {
     const others = books.vouchers.slice();
     const at = others.findIndex((v) => v.id === voucher.id);
-    if (at >= 0) others.splice(at, 1);
+    if (at >= 0) {
+      // An edit that keeps the voucher's date keeps its place: no list is shifted.
+      const neighbour = (i: number) => others[i] as Voucher;
+      if (
+        (at === 0 || before(neighbour(at - 1), voucher)) &&
+        (at === others.length - 1 || before(voucher, neighbour(at + 1)))
+      ) {
+        others[at] = voucher;
+        return { ...books, vouchers: others };
+      }
+      others.splice(at, 1);
+    }
     // The first voucher that does not come before it; the list is in date and number order.
     let low = 0;
     let high = others.length;
@@ -80,4 +93,8 @@ export function withVoucher(voucher: Voucher) {
     others.splice(low, 0, voucher);
     return { ...books, vouchers: others };
   };
+  // The balances move by the old and new lines of this one voucher: no pass over the year.
+  const balances = (held: HeldBooks) =>
+    balancesWithVoucher(held.balances, held.books.accounts, held.books.vouchers, voucher);
+  return Object.assign(derive, { balances });
 }

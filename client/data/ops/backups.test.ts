@@ -95,6 +95,7 @@ it('copies the books and the system file into the backup folder, and summarises 
     years: ['2025-26'],
     vouchers: 1,
     users: 0,
+    trustKey: null,
   });
   expect(host.sentOf('db_close').map((a) => a.file)).toEqual(['staged']);
   await discardStagedBackup();

@@ -1,9 +1,12 @@
 // The data layer's part of backups and restore: the host's backup commands, copying a database
-// with VACUUM INTO, and reading the summary of a staged backup. Naming, pruning and the screens'
-// decisions are the backup screens' own.
+// with VACUUM INTO, the books settings a backup writes (its date, the backup key, and the note of a
+// backup under way that keeps its date honest), and reading the summary of a staged backup.
+// Naming and pruning are in backupNames.ts; the decisions of a backup are the state's.
 
+import { fileNameOf, folderOf, isBackupKey } from '../backupNames';
 import { type Connection, openConnection } from '../connection';
 import { invoke } from '../host';
+import { deleteSetting, readSetting, writeSetting } from '../session';
 
 export const STAGED_FILE = 'staged';
 /** The newest books schema this program knows; a staged backup above it comes from a newer program. */
@@ -42,7 +45,10 @@ export const restoreDatabase = (restore: {
   file: string;
 }) => invoke<null>('restore_database', { ...restore });
 
-/** A consistent copy of the connection's database at `path` (never inside the data folder). */
+/**
+ * A consistent copy of the connection's database at `path` (never inside the data folder). The
+ * host writes it whole or not at all, and never over an existing file.
+ */
 export async function vacuumInto(connection: Connection, path: string): Promise<void> {
   await connection.execute('VACUUM INTO $1', [path]);
 }
@@ -58,6 +64,119 @@ export function joinPath(folder: string, name: string): string {
   return folder.endsWith(separator) ? folder + name : folder + separator + name;
 }
 
+/** The books settings of backups. */
+export const LAST_BACKUP_KEY = 'backup.lastAt';
+export const TRUST_KEY = 'backup.trustKey';
+/** The system file's mirror of a books file's backup key. */
+export const trustKeyOfFile = (file: string) => `backup.trustKey.${file}`;
+/**
+ * Present while a backup is being written: `backup.lastAt` as it was before and the path of the
+ * copy. The backup's own date is in `backup.lastAt` before the copy is made (the copy carries it);
+ * this note lets the next opening put the old date back when the copy never became whole.
+ */
+export const BACKUP_UNDER_WAY_KEY = 'backup.underWay';
+
+interface BackupUnderWay {
+  previous: string | null;
+  path: string;
+}
+
+export async function readLastBackupAt(books: Connection): Promise<string | null> {
+  return readSetting(books, LAST_BACKUP_KEY);
+}
+
+/** Notes the backup about to be written to `path`, then sets its date; returns the date as it was. */
+export async function beginBackup(books: Connection, path: string, at: string): Promise<string | null> {
+  const previous = await readLastBackupAt(books);
+  const note: BackupUnderWay = { previous, path };
+  await writeSetting(books, BACKUP_UNDER_WAY_KEY, JSON.stringify(note));
+  await writeSetting(books, LAST_BACKUP_KEY, at);
+  return previous;
+}
+
+/** The copy is whole: the note goes. */
+export async function finishBackup(books: Connection): Promise<void> {
+  await deleteSetting(books, BACKUP_UNDER_WAY_KEY);
+}
+
+/** The copy failed: the date as it was before (none when there was none), then the note goes. */
+export async function undoBackup(books: Connection, previous: string | null): Promise<void> {
+  if (previous === null) await deleteSetting(books, LAST_BACKUP_KEY);
+  else await writeSetting(books, LAST_BACKUP_KEY, previous);
+  await finishBackup(books);
+}
+
+/** Whether a whole backup lies at `path`: the host lists only files that begin as databases do. */
+export async function backupExists(path: string): Promise<boolean> {
+  try {
+    const name = fileNameOf(path);
+    return (await listBackups(folderOf(path))).some((b) => b.name === name);
+  } catch {
+    // The folder is gone (a stick taken out): no backup can be shown to be there.
+    return false;
+  }
+}
+
+function readNote(value: string): BackupUnderWay | null {
+  try {
+    const note = JSON.parse(value) as unknown;
+    if (note === null || typeof note !== 'object') return null;
+    const { previous, path } = note as Record<string, unknown>;
+    if (typeof path !== 'string' || (previous !== null && typeof previous !== 'string')) return null;
+    return { previous, path };
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * `backup.lastAt` as it truly stands: when a backup was under way and no whole copy lies at its
+ * path, the date from before it. An unreadable note names no backup at all.
+ */
+export async function honestLastBackupAt(books: Connection): Promise<string | null> {
+  const [lastAt, noted] = await Promise.all([
+    readLastBackupAt(books),
+    readSetting(books, BACKUP_UNDER_WAY_KEY),
+  ]);
+  if (noted === null) return lastAt;
+  const note = readNote(noted);
+  if (note === null) return null;
+  return (await backupExists(note.path)) ? lastAt : note.previous;
+}
+
+/**
+ * Ends what a backup interrupted by a crash left in the books: the date stays when the copy
+ * became whole, else the date from before comes back; the note goes either way.
+ */
+export async function settleBackupUnderWay(books: Connection): Promise<void> {
+  const noted = await readSetting(books, BACKUP_UNDER_WAY_KEY);
+  if (noted === null) return;
+  const honest = await honestLastBackupAt(books);
+  if (honest !== (await readLastBackupAt(books))) await undoBackup(books, honest);
+  else await finishBackup(books);
+}
+
+/** A restored copy carries the note of the backup that made it; the restore drops it. */
+export async function dropBackupUnderWay(books: Connection): Promise<void> {
+  await deleteSetting(books, BACKUP_UNDER_WAY_KEY);
+}
+
+/** The books' backup key, when it is a valid one. */
+export async function readTrustKey(connection: Connection, key = TRUST_KEY): Promise<string | null> {
+  const value = await readSetting(connection, key);
+  return isBackupKey(value) ? value : null;
+}
+
+/** Every valid backup key the system file mirrors, by books file. */
+export async function mirroredTrustKeys(system: Connection): Promise<Map<string, string>> {
+  const rows = await system.select<{ key: string; value: string }>(
+    "SELECT key, value FROM setting WHERE key LIKE 'backup.trustKey.%'",
+  );
+  const keys = new Map<string, string>();
+  for (const r of rows) if (isBackupKey(r.value)) keys.set(r.key.slice('backup.trustKey.'.length), r.value);
+  return keys;
+}
+
 export interface StagedSummary {
   /** The highest applied books schema version. */
   version: number | null;
@@ -67,6 +186,8 @@ export interface StagedSummary {
   years: string[];
   vouchers: number;
   users: number;
+  /** The backup key the copied books carry, when valid. */
+  trustKey: string | null;
 }
 
 /**
@@ -81,7 +202,7 @@ export async function readStagedSummary(): Promise<StagedSummary | null> {
     return null;
   }
   try {
-    const [version, organisation, years, vouchers, users] = await Promise.all([
+    const [version, organisation, years, vouchers, users, trustKey] = await Promise.all([
       staged.select<{ v: number | null }>('SELECT max(version) AS v FROM _upgrade_ledger'),
       staged.select<{ name_gu: string; name_en: string }>(
         'SELECT name_gu, name_en FROM organisation WHERE id = 1',
@@ -89,6 +210,7 @@ export async function readStagedSummary(): Promise<StagedSummary | null> {
       staged.select<{ label: string }>('SELECT label FROM financial_year ORDER BY start_date'),
       staged.select<{ n: number }>('SELECT count(*) AS n FROM voucher'),
       staged.select<{ n: number }>('SELECT count(*) AS n FROM user'),
+      readTrustKey(staged),
     ]);
     return {
       version: version[0]?.v ?? null,
@@ -97,6 +219,7 @@ export async function readStagedSummary(): Promise<StagedSummary | null> {
       years: years.map((y) => y.label),
       vouchers: vouchers[0]?.n ?? 0,
       users: users[0]?.n ?? 0,
+      trustKey,
     };
   } catch {
     return null;

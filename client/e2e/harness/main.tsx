@@ -9,6 +9,7 @@ import { yearFromLabel } from '../../domain/years';
 import { account } from '../../data/books.fixture';
 import { t } from './texts';
 import { KitHarness } from './kit';
+import { SettingsHarness } from './settings';
 
 const params = new URLSearchParams(location.search);
 
@@ -102,6 +103,10 @@ function PickerHarness() {
   );
 }
 
-const views: Record<string, () => React.JSX.Element> = { picker: PickerHarness, kit: KitHarness };
+const views: Record<string, () => React.JSX.Element> = {
+  picker: PickerHarness,
+  kit: KitHarness,
+  settings: SettingsHarness,
+};
 const View = views[params.get('view') ?? ''] ?? DateHarness;
 createRoot(document.getElementById('root') as HTMLElement).render(<View />);

@@ -9,16 +9,27 @@ export class HostProcess {
   private readonly child: ChildProcessWithoutNullStreams;
   private nextId = 1;
   private readonly waiting = new Map<number, (reply: Reply) => void>();
-  private readonly exited: Promise<number | null>;
+  private gone = false;
+  /** Settles when the process has ended, with its exit code. */
+  readonly exited: Promise<number | null>;
 
-  /** Starts the host with XDG_DATA_HOME set so its data folder is <dataHome>/in.orvalis.vahro. */
+  /**
+   * Starts the host with XDG_DATA_HOME set so its data folder is <dataHome>/in.orvalis.vahro.
+   * `launch` starts it through another program instead (which ends by running the host, whose
+   * path it finds in NIVAKHA_HOST), with more environment.
+   */
   constructor(
     program: string,
     dataHome: string,
     private readonly onEvent: (event: string, payload: unknown) => void,
+    launch?: { command: string; args: string[]; env?: Record<string, string> },
   ) {
-    this.child = spawn(program, [], { env: { ...process.env, XDG_DATA_HOME: dataHome } });
+    const env = { ...process.env, ...launch?.env, XDG_DATA_HOME: dataHome, NIVAKHA_HOST: program };
+    this.child = launch ? spawn(launch.command, launch.args, { env }) : spawn(program, [], { env });
     this.child.stderr.on('data', (chunk: Buffer) => process.stderr.write(chunk));
+    // A host that was killed (or has ended) fails the writes still on their way to it; the
+    // requests they carried are answered with an error when the process is gone.
+    this.child.stdin.on('error', () => undefined);
     // Lines are cut from the raw bytes: a reply of many megabytes is decoded and parsed once,
     // never scanned or joined again as text. Most lines are plain ASCII, which decodes by copying.
     let pending: Buffer[] = [];
@@ -35,6 +46,7 @@ export class HostProcess {
     });
     this.exited = new Promise((resolve) => this.child.on('exit', (code) => resolve(code)));
     void this.exited.then(() => {
+      this.gone = true;
       for (const settle of this.waiting.values()) settle({ error: 'the host has ended' });
       this.waiting.clear();
     });
@@ -65,10 +77,17 @@ export class HostProcess {
 
   invoke(cmd: string, args: unknown): Promise<Reply> {
     const id = this.nextId++;
+    if (this.gone) return Promise.resolve({ error: 'the host has ended' });
     return new Promise((resolve) => {
       this.waiting.set(id, resolve);
       this.child.stdin.write(JSON.stringify({ id, cmd, args }) + '\n');
     });
+  }
+
+  /** Ends the host at once, as a crash would; waits until it is gone. */
+  async kill(): Promise<void> {
+    this.child.kill('SIGKILL');
+    await this.exited;
   }
 
   /** Ends input; the host finishes the commands still running and exits. */

@@ -6,6 +6,10 @@
 // answers the few that make sense without one, and the rest with an error.
 // shell_close imitates the window's close button: the page gets the event
 // close-requested, and the server notes shell_close_hold / shell_close_done.
+// The folder and file choosers answer with what the test put in `dialogs`.
+// A restore ends the host as it ends the program: what was still being asked
+// is never answered, and a fresh host starts on the same data folder for the
+// page the test loads next (the program starting afresh).
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import type { AddressInfo } from 'node:net';
@@ -36,15 +40,31 @@ export interface ServerOptions {
   documentsFolder?: string;
 }
 
+export interface DialogAnswers {
+  /** What shell_choose_folder answers (null: cancelled). */
+  folder: string | null;
+  /** What shell_open_file answers (null: cancelled). */
+  file: string | null;
+}
+
 export interface TestServer {
   url: string;
   /** The shell commands the page sent, in order. */
   readonly shellCalls: readonly string[];
+  /** The arguments of the folder and file choosers, in order. */
+  readonly dialogCalls: readonly { cmd: string; args: unknown }[];
+  readonly dialogs: DialogAnswers;
+  /** How many times the host restarted after a restore. */
+  readonly restarts: number;
   close(): Promise<void>;
 }
 
-function shellAnswer(cmd: string, options: ServerOptions): Reply {
+function shellAnswer(cmd: string, options: ServerOptions, dialogs: DialogAnswers): Reply {
   switch (cmd) {
+    case 'shell_choose_folder':
+      return { ok: dialogs.folder };
+    case 'shell_open_file':
+      return { ok: dialogs.file };
     case 'shell_app_version':
       return { ok: '2.1.11' };
     case 'shell_path_separator':
@@ -78,11 +98,24 @@ async function body(request: IncomingMessage): Promise<string> {
 export async function startServer(options: ServerOptions): Promise<TestServer> {
   const listeners = new Set<ServerResponse>();
   const shellCalls: string[] = [];
+  const dialogCalls: { cmd: string; args: unknown }[] = [];
+  const dialogs: DialogAnswers = { folder: null, file: null };
+  let restarts = 0;
   const send = (event: string, payload: unknown) => {
     const line = `data: ${JSON.stringify({ event, payload })}\n\n`;
     for (const response of listeners) response.write(line);
   };
-  const host = new HostProcess(options.hostProgram, options.dataHome, send);
+  let ended: HostProcess | null = null;
+  const start = (): HostProcess =>
+    new HostProcess(options.hostProgram, options.dataHome, (event, payload) => {
+      if (event === 'restart') {
+        ended = host;
+        restarts++;
+        host = start();
+      }
+      send(event, payload);
+    });
+  let host = start();
 
   const server = createServer((request, response) => {
     void (async () => {
@@ -93,10 +126,14 @@ export async function startServer(options: ServerOptions): Promise<TestServer> {
           const { cmd, args } = JSON.parse(await body(request)) as { cmd: string; args: unknown };
           if (cmd.startsWith('shell_')) {
             shellCalls.push(cmd);
-            reply = shellAnswer(cmd, options);
+            if (cmd === 'shell_choose_folder' || cmd === 'shell_open_file') dialogCalls.push({ cmd, args });
+            reply = shellAnswer(cmd, options, dialogs);
             if (cmd === 'shell_close') send('close-requested', null);
           } else {
-            reply = await host.invoke(cmd, args ?? {});
+            const asked = host;
+            reply = await asked.invoke(cmd, args ?? {});
+            // The host that restarted answers nothing more, as the program that restarts.
+            if (asked === ended) return;
           }
         } catch (e) {
           reply = { error: `bad request: ${String(e)}` };
@@ -138,6 +175,11 @@ export async function startServer(options: ServerOptions): Promise<TestServer> {
   return {
     url: `http://127.0.0.1:${port}/`,
     shellCalls,
+    dialogCalls,
+    dialogs,
+    get restarts() {
+      return restarts;
+    },
     async close() {
       for (const response of listeners) response.end();
       server.closeAllConnections();

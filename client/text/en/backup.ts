@@ -43,4 +43,8 @@ export const backup = {
   eNotABackup: 'This file is not a backup of these accounts.',
   eNewerVersion: 'This backup comes from a newer version of the app – update the app first.',
   backupManagersOnly: 'Only an Admin can take and restore backups.',
+  backupProgress: 'Backing up {name} ({n} of {total})…',
+  closingTitle: 'Closing Nivakha',
+  closingWait: 'Finishing the work under way – please wait.',
+  closingCopies: 'Making the automatic backup of {name} ({n} of {total})…',
 };

@@ -41,4 +41,8 @@ export const backup: Record<keyof typeof english, string> = {
   eNotABackup: 'આ ફાઇલ આ હિસાબોનો બેકઅપ નથી.',
   eNewerVersion: 'આ બેકઅપ એપની નવી આવૃત્તિમાંથી આવ્યો છે – પહેલાં એપ અપડેટ કરો.',
   backupManagersOnly: 'ફક્ત એડમિન જ બેકઅપ લઈ અને પુનઃસ્થાપિત કરી શકે છે.',
+  backupProgress: '{name}નો બેકઅપ લેવાઈ રહ્યો છે ({n} / {total})…',
+  closingTitle: 'નિવાખા બંધ થાય છે',
+  closingWait: 'ચાલુ કામ પૂરું થાય છે – કૃપા કરી રાહ જુઓ.',
+  closingCopies: '{name}નો આપમેળે બેકઅપ બને છે ({n} / {total})…',
 };

@@ -3,7 +3,7 @@
 import { useId } from 'react';
 import type { TextTable } from '../text/catalogue';
 import type { LeaveAnswer } from '../state/app';
-import { Dialog } from '../controls/Dialog';
+import { Dialog } from './Dialog';
 
 export function LeaveDialog({
   t,
