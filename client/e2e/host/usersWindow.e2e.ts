@@ -130,4 +130,21 @@ it('lets an admin add a user for two organisations, reset a PIN, switch a user o
       values: [],
     }),
   ).toEqual({ ok: [{ org: 2, name: 'Ramesh Patel', role: 'president', phone1: '+91 98250-12345' }] });
+
+  // The tabs of the organisation's settings, in the light theme: Tara and Dev with their roles there.
+  const tabs = await driver.executeAsync<string>(`
+    const done = arguments[arguments.length - 1];
+    const app = window.nivakhaApp;
+    app.current.setTheme('light');
+    app.current.chooseOrganisation(app.current.organisations[0])
+      .then(() => app.current.go('set', { settingsTab: 'users' }))
+      .then(() => done('opened'), (e) => done(String(e)));`);
+  expect(tabs).toBe('opened');
+  await driver.findElement(`//table//th[starts-with(normalize-space(), 'Tara Mehta')]`);
+  await screenshot(driver, 'users-tab.png');
+  await driver.execute(
+    "window.nivakhaApp.current.go('home'); window.nivakhaApp.current.go('set', { settingsTab: 'contacts' });",
+  );
+  await driver.findElement(`//td[normalize-space()='No contacts yet.']`);
+  await screenshot(driver, 'contacts-tab.png');
 });
