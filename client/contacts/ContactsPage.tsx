@@ -89,6 +89,7 @@ export function ContactsPage() {
       id: 'edit',
       header: t.edit,
       headerHidden: true,
+      className: 'actions',
       cell: (c) =>
         mayChange(c) ? (
           <button

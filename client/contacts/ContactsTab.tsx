@@ -86,6 +86,7 @@ export function ContactsTab() {
             id: 'edit',
             header: t.edit,
             headerHidden: true,
+            className: 'actions',
             cell: (c: Contact) => (
               <button
                 type="button"
