@@ -26,7 +26,7 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
               {"version": 2, "description": "access to organisations, a role per organisation", "success": 1,
                "digest": 48},
               {"version": 3, "description": "contacts", "success": 1, "digest": 48},
-              {"version": 5, "description": "a new user with their access", "success": 1, "digest": 48}])"));
+              {"version": 4, "description": "a new user with their access", "success": 1, "digest": 48}])"));
 
   // The file format other parts of the program read: tables with their
   // columns in order, the view, the named index and every trigger.
@@ -123,7 +123,7 @@ TEST(SystemSchema, UpgradeOfAnExistingInstallGrantsTheFirstOrganisation) {
   EXPECT_EQ(events[0].first, "db-upgrading");
   EXPECT_EQ(events[0].second, "\"system\"");
 
-  EXPECT_EQ(ch.select("system", "SELECT max(version) AS v FROM _upgrade_ledger")[0]["v"], 5);
+  EXPECT_EQ(ch.select("system", "SELECT max(version) AS v FROM _upgrade_ledger")[0]["v"], 4);
   EXPECT_EQ(ch.select("system",
                       "SELECT user_id, organisation_file_id, role, active FROM user_access "
                       "ORDER BY organisation_file_id, user_id"),
