@@ -77,7 +77,7 @@ describe('the Contacts tab', () => {
     await editor.getByLabel('Phone', { exact: true }).fill('98250');
     await editor.getByLabel('Second phone').fill('98-25a');
     await editor.getByLabel('Name', { exact: true }).press('Enter');
-    expect(await editor.locator('.field-error').allInnerTexts()).toEqual([
+    await poll(() => editor.locator('.field-error').allInnerTexts()).toEqual([
       'Enter a phone number of 6 to 15 digits (spaces, + and - are fine).',
       'Enter a phone number of 6 to 15 digits (spaces, + and - are fine).',
     ]);

@@ -72,7 +72,7 @@ describe('the users page', () => {
     // ... but can remove the access to A, in the table, after a question; the role is kept for later.
     await page.getByRole('button', { name: 'List' }).click();
     const table = page.getByRole('table', { name: 'Users' });
-    expect(await table.locator('thead th').allInnerTexts()).toEqual([
+    await poll(() => table.locator('thead th').allInnerTexts()).toEqual([
       'Organisation',
       'Asha Patel\nManage',
       'Dev Joshi\nManage',

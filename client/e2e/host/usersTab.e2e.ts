@@ -78,7 +78,7 @@ describe('the Users tab', () => {
 
     // Om has no role here: no PIN reset and no switching off, whatever the dialog is asked.
     const om = await manage(page, 'Om Trivedi');
-    expect(await om.getByRole('list').getByRole('button').allInnerTexts()).toEqual([
+    await poll(() => om.getByRole('list').getByRole('button').allInnerTexts()).toEqual([
       'Reset PIN',
       'Give access here',
       'Make inactive',
