@@ -9,6 +9,8 @@ import { EntryScreen } from '../books/entry/EntryScreen';
 import { YearScreen } from '../books/year/YearScreen';
 import { BackupPage } from '../backup/BackupPage';
 import { OrganisationsPage } from '../home/OrganisationsPage';
+import { UsersPage } from '../users/UsersPage';
+import { ContactsPage } from '../contacts/ContactsPage';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { useFrame } from '../state/AppProvider';
 import { BackupProgressLine } from './BackupProgress';
@@ -23,6 +25,8 @@ function Content() {
   const { t } = app;
   if (app.phase === 'adminHome') {
     if (app.homePage === 'trusts') return <OrganisationsPage />;
+    if (app.homePage === 'users') return <UsersPage />;
+    if (app.homePage === 'contacts') return <ContactsPage />;
     if (app.homePage === 'backup') return <BackupPage />;
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
