@@ -447,7 +447,7 @@ describe('the statements on paper', () => {
     const kinds: [string, string, string | null, string, RegExp][] = [
       ['cash-book', 'Cash transactions', null, 'Whole year', /Closing balance\s+5,000/],
       ['bank-book-all', 'Bank transactions', 'All banks', 'Whole year', /Closing balance\s+15,000/],
-      ['bank-book', 'Bank transactions', '301 Bank of Baroda', 'May 2025', /Closing balance\s+15,000/],
+      ['bank-book', 'Bank transactions', '301 · Bank of Baroda', 'May 2025', /Closing balance\s+15,000/],
       ['day-book', 'All entries', null, 'Whole year', /Closing balance\s+5,000\s+15,000/],
       ['transfers', 'Transfers', null, 'Whole year', /Total\s+5,000/],
     ];
@@ -469,7 +469,8 @@ describe('the statements on paper', () => {
     }
     const day = pdfPages(path.join(out, 'day-book.pdf'))[0]!;
     expect(day).toContain('Day Book');
-    expect(day).toContain('Annual donations');
+    // Every voucher of the year, whatever the search on screen (narrations wrap in their narrow column).
+    for (const word of ['Annual', 'Electricity', 'Deposited', 'Between']) expect(day).toContain(word);
     expect(day).toContain('Page 1 of 1');
   });
 });
