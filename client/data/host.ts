@@ -194,6 +194,15 @@ export const clipboardReadText = () => invoke<string>('shell_clipboard_read');
 export const printWindow = () => invoke<null>('print_window');
 export const savePdf = (path: string) => invoke<null>('save_pdf', { path });
 
+// Files written for the user outside the data folder, each whole or not at all (ARCHITECTURE.md, Files out).
+export const createFolder = (path: string) => invoke<null>('create_folder', { path });
+export const writeTextFile = (path: string, text: string) => invoke<null>('write_text_file', { path, text });
+export interface FileDigest {
+  size: number;
+  sha256: string;
+}
+export const hashFile = (path: string) => invoke<FileDigest>('hash_file', { path });
+
 export interface WindowSize {
   width: number;
   height: number;

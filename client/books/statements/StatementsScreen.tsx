@@ -9,6 +9,7 @@ import { formatAmount } from '../../domain/money';
 import { useApp } from '../../state/app';
 import { useYearBooks } from '../../state/books';
 import { fill, type TextTable } from '../../text/catalogue';
+import { useExportCsv } from '../export/useExportCsv';
 import { balanceSheetReport, incomeExpenditureReport, trialBalanceReport } from '../print/reports/statements';
 import { type BsSection, type StatementItem, type Statements, statementRows } from './statementRows';
 
@@ -24,6 +25,7 @@ export function StatementsScreen() {
   const view = useYearBooks();
   const held = view.held;
   const [tab, setTab] = useState<Tab>('ie');
+  const exporter = useExportCsv();
   const statements: Statements | null = useMemo(
     () => (held ? statementRows(held.books.accounts, held.balances, config.hideZeroBalances, lang, t) : null),
     [held, config.hideZeroBalances, lang, t],
@@ -37,17 +39,19 @@ export function StatementsScreen() {
     );
   }
 
-  const print = () => {
-    if (!statements) return;
+  const report = () => {
+    if (!statements) return null;
     const words = { lang, t };
     const today = todayIso();
-    app.printReport(
-      tab === 'ie'
-        ? incomeExpenditureReport(statements, year, words)
-        : tab === 'bs'
-          ? balanceSheetReport(statements, year, today, words)
-          : trialBalanceReport(statements, year, today, words),
-    );
+    return tab === 'ie'
+      ? incomeExpenditureReport(statements, year, words)
+      : tab === 'bs'
+        ? balanceSheetReport(statements, year, today, words)
+        : trialBalanceReport(statements, year, today, words);
+  };
+  const print = () => {
+    const built = report();
+    if (built) app.printReport(built);
   };
 
   let body: ReactNode;
@@ -78,6 +82,15 @@ export function StatementsScreen() {
         <span className="toolbar-gap" />
         <button type="button" className="btn" disabled={!statements} onClick={print}>
           {t.print}
+        </button>
+        <button
+          type="button"
+          className="btn"
+          title={t.exportCsvHint}
+          disabled={!statements || exporter.busy}
+          onClick={() => void exporter.exportCsv(report)}
+        >
+          {t.exportCsv}
         </button>
       </div>
       <div {...tabPanelProps(ID_BASE, tab)} className="statement-panel">

@@ -2,11 +2,12 @@
 // errors, the account from the navigation target, the narration swapped for cash, the statements'
 // tabs and zero-balance setting, the print preview's keys and focus, and the accessibility check of
 // each. What comes out on paper is checked in the real window (reportsWindow.e2e.ts).
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { readCsv } from '../../books/export/readCsv.fixture';
 import { saveAccount } from '../../data/ops/accounts';
 import { writeOpenings } from '../../data/ops/openings';
 import { cancelVoucher, createVouchers, type NewVoucher } from '../../data/ops/vouchers';
@@ -203,6 +204,10 @@ describe('the ledger', () => {
     expect(await page.locator('.toast').innerText()).toBe(
       'No data to print – 01-04-2025 to 31-03-2026 · Financial year 2025-26',
     );
+    await page.getByRole('button', { name: 'Export', exact: true }).click();
+    expect(await page.locator('.toast').innerText()).toBe(
+      'No data to export – 01-04-2025 to 31-03-2026 · Financial year 2025-26',
+    );
     // Change leaves no account chosen.
     await page.getByRole('button', { name: 'Change' }).click();
     await expect.poll(() => count(page)).toBe('Choose account');
@@ -258,5 +263,56 @@ describe('the statements', () => {
       .toEqual(['Bank', '301 Bank of Baroda 700', '302 State Bank 0', 'Cash', '1999 Cash in hand 6,500']);
     await page.getByRole('tab', { name: 'Balance sheet' }).press('ArrowLeft');
     await expect.poll(() => side(1)).toEqual(['101 Donations 1,500', '102 Rent 0']);
+  });
+});
+
+describe('exports', () => {
+  it('writes the trial balance the screen shows as CSV, in the folder last used', async () => {
+    const { page, dataHome } = await open('stmt');
+    await page.getByRole('tab', { name: 'Trial balance' }).click();
+    const screenRows = await page
+      .locator('.trial-balance tbody tr, .trial-balance tfoot tr')
+      .evaluateAll((rows) =>
+        rows.map((r) => [...r.querySelectorAll('td, th')].map((c) => (c as HTMLElement).innerText.trim())),
+      );
+    expect(screenRows).toHaveLength(7);
+
+    // The dialog proposes the PDF's name with .csv in Documents; the folder chosen is remembered.
+    const folder = path.join(dataHome, 'For the auditor');
+    mkdirSync(folder);
+    const exportTo = async (chosen: string) => {
+      await page.evaluate(
+        (p) =>
+          (
+            window as unknown as { nivakhaHost: { answerSaveDialog(p: string): void } }
+          ).nivakhaHost.answerSaveDialog(p),
+        chosen,
+      );
+      await page.getByRole('button', { name: 'Export', exact: true }).click();
+      await expect.poll(() => page.locator('.toast').innerText()).toMatch(/^CSV saved: /);
+      return page.locator('.toast').innerText();
+    };
+    expect(await exportTo(path.join(folder, 'tb'))).toBe(`CSV saved: ${path.join(folder, 'tb.csv')}`);
+    await exportTo(path.join(folder, 'again.CSV'));
+    const asked = await page.evaluate(() =>
+      (window as unknown as { nivakhaHost: { saveDialogsAsked(): { defaultPath: string }[] } }).nivakhaHost
+        .saveDialogsAsked()
+        .map((d) => d.defaultPath),
+    );
+    const name = /^TrialBalance_as-on-\d\d-\d\d-\d{4}_[A-Za-z0-9-]+\.csv$/;
+    expect(path.dirname(asked[0]!)).toBe(dataHome);
+    expect(path.basename(asked[0]!)).toMatch(name);
+    expect(path.dirname(asked[1]!)).toBe(folder);
+
+    // Re-read, it is the table on the screen: the same rows, the figures as plain numbers.
+    const text = readFileSync(path.join(folder, 'tb.csv'), 'utf8');
+    expect(readFileSync(path.join(folder, 'again.CSV'), 'utf8')).toBe(text);
+    const [header, ...rows] = readCsv(text);
+    expect(header).toEqual(['Code', 'Account', 'Group', 'Debit (₹)', 'Credit (₹)']);
+    const shown = (figure: string) =>
+      figure === '' ? '' : Number(figure).toLocaleString('en-IN', { maximumFractionDigits: 2 });
+    expect(
+      rows.map((r) => r.map((cell, i) => (i >= 3 ? shown(cell) : cell)).filter((c) => c !== '')),
+    ).toEqual(screenRows.map((r) => r.filter((c) => c !== '')));
   });
 });
