@@ -1,0 +1,109 @@
+// The reports of a year's audit pack, in the order they are written, each with the name its PDF and
+// CSV take: the Day Book, the cash book, each bank book and the ledger of each account that has
+// entries or a balance, the three statements, the cancelled vouchers, and the access log when the
+// caller may include it. Pure. A report is built only when its turn comes, so that a large year is
+// never held as every report at once.
+import type { Balances } from '../../data/balances';
+import type { FinancialYear, YearBooks } from '../../data/types';
+import type { FileDescriptor, Report } from '../../state/report';
+import { ledgerOf } from '../ledger/ledgerRows';
+import { reportFileName, slug } from '../print/fileName';
+import { cancelledVouchersReport } from '../print/reports/cancelled';
+import { dayBookReport } from '../print/reports/dayBook';
+import { ledgerReport } from '../print/reports/ledger';
+import {
+  asOnDate,
+  balanceSheetReport,
+  incomeExpenditureReport,
+  trialBalanceReport,
+} from '../print/reports/statements';
+import type { Words } from '../print/reports/words';
+import { type Statements, statementRows } from '../statements/statementRows';
+
+export interface PackEntry {
+  /** The file name without its extension: the report's PDF name. */
+  name: string;
+  build: () => Report;
+}
+
+export interface PackInput {
+  books: YearBooks;
+  balances: Balances;
+  year: FinancialYear;
+  words: Words;
+  /** `config.hideZeroBalances`, as the statements screen uses it. */
+  hideZero: boolean;
+  /** The balance sheet and trial balance are as on today, held inside the year. */
+  today: string;
+  /** The organisation's short name for files. */
+  shortName: string;
+  /** The year's access log, when the pack may include it. */
+  accessLog?: { file: FileDescriptor; title: string; build: () => Report };
+}
+
+export function packEntries(input: PackInput): PackEntry[] {
+  const { books, balances, year, words, shortName } = input;
+  const named = (title: string, file: FileDescriptor, build: () => Report): PackEntry => ({
+    name: reportFileName({ title, file }, shortName).replace(/\.pdf$/, ''),
+    build,
+  });
+  const whole = { kind: 'year', label: year.label } as const;
+
+  // An account earns its ledger (and a bank its book) by an entry of the year or a balance.
+  const used = new Set<number>();
+  for (const v of books.vouchers) {
+    if (!v.void) for (const line of v.lines) used.add(line.accountCode);
+  }
+  const kept = books.accounts
+    .filter((a) => used.has(a.code) || (books.openings.get(a.code) ?? 0) !== 0)
+    .sort((a, b) => a.code - b.code);
+
+  let statements: Statements | null = null;
+  const rows = () =>
+    (statements ??= statementRows(books.accounts, balances, input.hideZero, words.lang, words.t));
+  const asOn = { kind: 'asOn', date: asOnDate(year, input.today) } as const;
+
+  const entries: PackEntry[] = [
+    named('', { report: { kind: 'dayBook' }, period: whole }, () =>
+      dayBookReport(books, year, { tab: 'all', bank: 'all', month: null }, words),
+    ),
+    named('', { report: { kind: 'cashBook' }, period: whole }, () =>
+      dayBookReport(books, year, { tab: 'cash', bank: 'all', month: null }, words),
+    ),
+    ...kept
+      .filter((a) => a.group === 'bank')
+      .map((a) =>
+        named('', { report: { kind: 'bankBook', code: a.code }, period: whole }, () =>
+          dayBookReport(books, year, { tab: 'bank', bank: a.code, month: null }, words),
+        ),
+      ),
+    ...kept.map((a) =>
+      named('', { report: { kind: 'ledger', code: a.code, nameEn: a.nameEn }, period: whole }, () =>
+        ledgerReport(ledgerOf(books, a, year.start, year.end, words.lang), year, words),
+      ),
+    ),
+    named('', { report: { kind: 'trialBalance' }, period: asOn }, () =>
+      trialBalanceReport(rows(), year, input.today, words),
+    ),
+    named('', { report: { kind: 'incomeExpenditure' }, period: whole }, () =>
+      incomeExpenditureReport(rows(), year, words),
+    ),
+    named('', { report: { kind: 'balanceSheet' }, period: asOn }, () =>
+      balanceSheetReport(rows(), year, input.today, words),
+    ),
+    named('', { report: { kind: 'cancelledVouchers' }, period: whole }, () =>
+      cancelledVouchersReport(books, year, words),
+    ),
+  ];
+  if (input.accessLog) {
+    const log = input.accessLog;
+    entries.push(named(log.title, log.file, log.build));
+  }
+  return entries;
+}
+
+/** The folder a pack is written into: AuditPack_2025-26_ABC, then AuditPack_2025-26_ABC_2 … when taken. */
+export function packFolderName(year: FinancialYear, shortName: string, attempt: number): string {
+  const name = ['AuditPack', year.label, slug(shortName, 15)].filter((p) => p !== '').join('_');
+  return attempt <= 1 ? name : `${name}_${attempt}`;
+}
