@@ -9,7 +9,7 @@ import { Cancelled, buildAllPages, type Labels, planPages } from '../print/engin
 import { documentTitle } from '../print/fileName';
 import { pageContextOf, type PrintingFacts } from '../print/pageContext';
 import { joinPath } from '../print/paths';
-import { type CsvWords, reportCsv } from '../export/csv';
+import { type CsvWords, reportCsvInSlices } from '../export/csv';
 import { type ManifestFacts, manifestText, MANIFEST_NAME, type PackFile } from './manifest';
 import type { PackEntry } from './packPlan';
 
@@ -81,7 +81,7 @@ export async function writePack(
 
       const csv = `${entry.name}.csv`;
       begin(csv);
-      await writeTextFile(path(csv), reportCsv(report, job.words));
+      await writeTextFile(path(csv), await reportCsvInSlices(report, job.words));
       written.push(csv);
     }
     begin(MANIFEST_NAME);

@@ -12,7 +12,7 @@ import { ledgerReport } from '../print/reports/ledger';
 import { balanceSheetReport, incomeExpenditureReport, trialBalanceReport } from '../print/reports/statements';
 import { plain } from '../print/reports/words';
 import { statementRows } from '../statements/statementRows';
-import { BOM, csvFigure, type CsvWords, reportCsv } from './csv';
+import { BOM, csvFigure, type CsvWords, reportCsv, reportCsvInSlices } from './csv';
 import { readCsv } from './readCsv.fixture';
 
 const year = yearFromLabel('2025-26');
@@ -68,6 +68,16 @@ describe('fields and figures', () => {
     const text = reportCsv(report(narr, amount, balance), en);
     expect(text).toBe(`${BOM}Narration,Amount (₹),Balance (₹),Side\r\n${line}\r\n`);
     expect(readCsv(text)[1]?.[0]).toBe(/^[=-]/.test(narr) ? `'${narr}` : narr);
+  });
+
+  it('makes the same text in slices as at once', async () => {
+    const long = report('Entry, "one"', rupees(12), -rupees(3));
+    const rows = Array.from({ length: 1000 }, (_, i) => ({
+      ...long.rows[0]!,
+      cells: { ...long.rows[0]!.cells, narr: `Entry ${i}, "${i}"` },
+    }));
+    const big = { ...long, rows, totals: [long.rows[0]!] };
+    expect(await reportCsvInSlices(big, en, 0)).toBe(reportCsv(big, en));
   });
 
   it('writes paise as rupees with two decimals, without grouping', () => {

@@ -7,7 +7,7 @@ import { readSetting, writeSetting } from '../../data/session';
 import type { Report } from '../../state/report';
 import { pdfFolderKey } from '../print/outputs';
 import { folderOf, joinPath, withCsvExtension } from '../print/paths';
-import { type CsvWords, reportCsv } from './csv';
+import { type CsvWords, reportCsvInSlices } from './csv';
 
 /** The system setting that remembers the folder a user last saved a CSV in. */
 export const csvFolderKey = (userId: number) => `csv.folder.${userId}`;
@@ -32,7 +32,7 @@ export async function saveReportCsv(
   });
   if (chosen === null || chosen === '') return null;
   const path = withCsvExtension(chosen);
-  await writeTextFile(path, reportCsv(report, words));
+  await writeTextFile(path, await reportCsvInSlices(report, words));
   const savedIn = folderOf(path, separator);
   if (savedIn !== null && userId !== 0) {
     // The file is written: a folder that cannot be remembered only means another is proposed next time.
