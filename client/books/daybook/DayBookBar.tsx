@@ -144,18 +144,20 @@ export function DayBookBar(props: DayBookBarProps) {
           value={props.search}
           onChange={(e) => props.onSearch(e.target.value)}
         />
-        <button type="button" className="btn" disabled={!props.canPrint} onClick={props.onPrint}>
-          {t.print}
-        </button>
-        <button
-          type="button"
-          className="btn"
-          title={t.exportCsvHint}
-          disabled={!props.canPrint || props.exporting}
-          onClick={props.onExport}
-        >
-          {t.exportCsv}
-        </button>
+        <span className="daybook-outputs">
+          <button type="button" className="btn" disabled={!props.canPrint} onClick={props.onPrint}>
+            {t.print}
+          </button>
+          <button
+            type="button"
+            className="btn"
+            title={t.exportCsvHint}
+            disabled={!props.canPrint || props.exporting}
+            onClick={props.onExport}
+          >
+            {t.exportCsv}
+          </button>
+        </span>
       </div>
     </div>
   );
