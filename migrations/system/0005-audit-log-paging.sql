@@ -1,15 +1,20 @@
 -- The access logs are read a page at a time, newest first by time and then
--- id, over every entry or over one kind of entity, with the number of
--- entries that pass the filter. The two indexes let each page start where it
--- is needed instead of reading the log from its start. The counts come from
--- audit_log_day: how many entries each day holds of each entity, action and
--- user (0 for none), kept by the log's own insert trigger; a count then sums
--- a few rows a day instead of reading every entry. The program's write rules
--- let only that trigger write the counts, and none is ever deleted.
+-- id, over every entry or over one kind of entity, of everyone or of one
+-- user, with the number of entries that pass the filter. The indexes let
+-- each page start where it is needed instead of reading the log from its
+-- start. The counts come from audit_log_day: how many entries each day holds
+-- of each entity, action and user (0 for none), kept by the log's own insert
+-- trigger; a count then sums a few rows a day instead of reading every
+-- entry. The program's write rules let only that trigger write the counts,
+-- and none is ever deleted.
 
 CREATE INDEX audit_log_at ON audit_log (at, id);
 
 CREATE INDEX audit_log_entity_at ON audit_log (entity, at, id);
+
+CREATE INDEX audit_log_user_at ON audit_log (user_id, at, id);
+
+CREATE INDEX audit_log_user_entity_at ON audit_log (user_id, entity, at, id);
 
 CREATE TABLE audit_log_day (
     entity TEXT NOT NULL,

@@ -50,6 +50,8 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
             json::parse(R"([
               {"type": "index", "name": "audit_log_at", "on_table": "audit_log"},
               {"type": "index", "name": "audit_log_entity_at", "on_table": "audit_log"},
+              {"type": "index", "name": "audit_log_user_at", "on_table": "audit_log"},
+              {"type": "index", "name": "audit_log_user_entity_at", "on_table": "audit_log"},
               {"type": "index", "name": "contact_trust", "on_table": "contact"},
               {"type": "trigger", "name": "audit_log_day_count", "on_table": "audit_log"},
               {"type": "trigger", "name": "audit_log_day_no_delete", "on_table": "audit_log_day"},

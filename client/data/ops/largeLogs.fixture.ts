@@ -63,19 +63,19 @@ const SQL_SYSTEM_ACTION =
   "ELSE 'create' END";
 
 /**
- * Fills both logs (ids 1…books and 1…system) in one statement each. Entries name the given users
- * in turn (users of both files), or nobody.
+ * Fills both logs (ids 1…books and 1…system) in one statement each. Books entries name the given
+ * users in turn (users the books know), or nobody; system entries name nobody.
  */
 export async function writeLargeLogs(
   books: Connection,
   system: Connection,
   counts: { books: number; system: number },
-  userIds: readonly number[] = [],
+  booksUserIds: readonly number[] = [],
 ): Promise<void> {
   const user =
-    userIds.length === 0
+    booksUserIds.length === 0
       ? 'NULL'
-      : `json_extract('${JSON.stringify(userIds)}', '$[' || (i % ${userIds.length}) || ']')`;
+      : `json_extract('${JSON.stringify(booksUserIds)}', '$[' || (i % ${booksUserIds.length}) || ']')`;
   const rows = (n: number) =>
     `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${n}) `;
   await books.execute(
@@ -91,7 +91,7 @@ export async function writeLargeLogs(
   await system.execute(
     rows(counts.system) +
       'INSERT INTO audit_log (id, at, user_id, action, entity, entity_id, new_json) ' +
-      `SELECT i, strftime('%Y-%m-%dT%H:%M:%S', ${second}, 'unixepoch'), ${user}, ` +
+      `SELECT i, strftime('%Y-%m-%dT%H:%M:%S', ${second}, 'unixepoch'), NULL, ` +
       `${SQL_SYSTEM_ACTION}, ${SQL_SYSTEM_ENTITY}, CAST(i AS TEXT), ` +
       "CASE WHEN i % 20 = 17 THEN json_object('n', i, 'trust_id', CASE WHEN i % 40 = 17 THEN 1 ELSE 2 END) " +
       "ELSE json_object('n', i) END FROM n",
