@@ -7,6 +7,7 @@ import { EntryScreen } from '../books/entry/EntryScreen';
 import { YearScreen } from '../books/year/YearScreen';
 import { BackupPage } from '../backup/BackupPage';
 import { OrganisationsPage } from '../home/OrganisationsPage';
+import { PcSettingsPage } from '../settings/PcSettingsPage';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { useFrame } from '../state/AppProvider';
 import { BackupProgressLine } from './BackupProgress';
@@ -22,6 +23,7 @@ function Content() {
   if (app.phase === 'adminHome') {
     if (app.homePage === 'trusts') return <OrganisationsPage />;
     if (app.homePage === 'backup') return <BackupPage />;
+    if (app.homePage === 'settings') return <PcSettingsPage />;
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }
