@@ -38,18 +38,19 @@ export function ticked(item: ConfigItem, config: Config): boolean {
 
 export function ConfigTab() {
   const { t, tx, config, setConfig, toast } = useApp();
-  const [writing, setWriting] = useState(false);
+  // The change being written: its box shows the new state meanwhile, and goes back on a failure.
+  const [writing, setWriting] = useState<{ key: ConfigKey; tick: boolean } | null>(null);
 
   const change = async (item: ConfigItem, tick: boolean) => {
     if (writing) return;
-    setWriting(true);
+    setWriting({ key: item.key, tick });
     try {
       await track(setConfig(item.key, item.tickedWhenOff ? !tick : tick));
       toast(t.cfgSaved);
     } catch (e) {
       toast(tx('saveFailed', { error: failureText(e) }));
     } finally {
-      setWriting(false);
+      setWriting(null);
     }
   };
 
@@ -67,8 +68,8 @@ export function ConfigTab() {
               <input
                 id={id}
                 type="checkbox"
-                checked={ticked(item, config)}
-                aria-disabled={writing || undefined}
+                checked={writing?.key === item.key ? writing.tick : ticked(item, config)}
+                aria-disabled={writing !== null || undefined}
                 aria-describedby={`${id}-hint`}
                 onChange={(event) => void change(item, event.target.checked)}
               />

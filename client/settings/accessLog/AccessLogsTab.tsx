@@ -196,8 +196,13 @@ function AccessLogs() {
   return (
     <section className="access-logs" aria-labelledby={`${id}-title`}>
       <header className="access-logs-head">
-        <h2 id={`${id}-title`}>{t.historyTitle}</h2>
-        <p>{t.historyText}</p>
+        <div>
+          <h2 id={`${id}-title`}>{t.historyTitle}</h2>
+          <p>{t.historyText}</p>
+        </div>
+        <BusyButton busy={printing} className="log-print" onClick={() => void print()}>
+          {t.print}
+        </BusyButton>
       </header>
       <div className="access-logs-filters">
         <div className="log-filter">
@@ -266,9 +271,6 @@ function AccessLogs() {
           today={today}
           error={dateError(to)}
         />
-        <BusyButton busy={printing} className="log-print" onClick={() => void print()}>
-          {t.print}
-        </BusyButton>
       </div>
       <div className="access-logs-table">
         <Table

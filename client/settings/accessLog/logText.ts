@@ -177,8 +177,8 @@ function money(paise: number): string {
 export function valueText(t: TextTable, field: string, value: unknown): string {
   if (value === undefined || value === null) return '';
   if (field === 'amount_paise' && typeof value === 'number') return money(value);
-  if (field === 'date' && typeof value === 'string' && /^\d{4}-\d{2}-\d{2}$/.test(value))
-    return displayDate(value);
+  // Dates (`date`, and a year's `start` and `end`) as the screens show dates.
+  if (typeof value === 'string' && /^\d{4}-\d{2}-\d{2}$/.test(value)) return displayDate(value);
   if (field === 'lines' && Array.isArray(value)) return value.map(lineText).join(', ');
   if (typeof value === 'object') return JSON.stringify(value);
   if (YES_NO_FIELDS.has(field)) return value === 1 || value === '1' || value === true ? t.hValYes : t.hValNo;
