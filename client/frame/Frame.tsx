@@ -7,6 +7,8 @@ import { EntryScreen } from '../books/entry/EntryScreen';
 import { YearScreen } from '../books/year/YearScreen';
 import { BackupPage } from '../backup/BackupPage';
 import { OrganisationsPage } from '../home/OrganisationsPage';
+import { UsersPage } from '../users/UsersPage';
+import { ContactsPage } from '../contacts/ContactsPage';
 import { PcSettingsPage } from '../settings/PcSettingsPage';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { useFrame } from '../state/AppProvider';
@@ -22,6 +24,8 @@ function Content() {
   const { t } = app;
   if (app.phase === 'adminHome') {
     if (app.homePage === 'trusts') return <OrganisationsPage />;
+    if (app.homePage === 'users') return <UsersPage />;
+    if (app.homePage === 'contacts') return <ContactsPage />;
     if (app.homePage === 'backup') return <BackupPage />;
     if (app.homePage === 'settings') return <PcSettingsPage />;
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];

@@ -5,6 +5,8 @@
 // the page afresh each time its tab is chosen.
 import type { ComponentType } from 'react';
 import { BackupTab } from '../backup/BackupTab';
+import { ContactsTab } from '../contacts/ContactsTab';
+import { UsersTab } from '../users/UsersTab';
 import { ConfigTab } from './ConfigTab';
 import { OrgDetailsTab } from './OrgDetailsTab';
 import type { SettingsTab } from '../state/navigation';
@@ -15,4 +17,6 @@ export const tabPages: SettingsPages = {
   backup: BackupTab,
   org: OrgDetailsTab,
   config: ConfigTab,
+  contacts: ContactsTab,
+  users: UsersTab,
 };

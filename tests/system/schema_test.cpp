@@ -26,6 +26,7 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
               {"version": 2, "description": "access to organisations, a role per organisation", "success": 1,
                "digest": 48},
               {"version": 3, "description": "contacts", "success": 1, "digest": 48},
+              {"version": 4, "description": "a new user with their access", "success": 1, "digest": 48},
               {"version": 5, "description": "audit log paging", "success": 1, "digest": 48}])"));
 
   // The file format other parts of the program read: tables with their
@@ -38,6 +39,7 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
               {"name": "audit_log", "columns": "id at user_id action entity entity_id old_json new_json"},
               {"name": "audit_log_day", "columns": "entity day action user_id n"},
               {"name": "contact", "columns": "id organisation_file_id name role role_title phone1 phone2 email address note active created_at updated_at deleted_at"},
+              {"name": "new_user", "columns": "name login role pin_hash lang created_at access_json"},
               {"name": "organisation_file", "columns": "id file name archived added_at"},
               {"name": "setting", "columns": "key value"},
               {"name": "system_import", "columns": "users_json settings_json events_json file at"},
@@ -63,6 +65,7 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
               {"type": "trigger", "name": "contact_id_fixed", "on_table": "contact"},
               {"type": "trigger", "name": "contact_no_delete", "on_table": "contact"},
               {"type": "trigger", "name": "contact_trust_fixed", "on_table": "contact"},
+              {"type": "trigger", "name": "new_user_insert", "on_table": "new_user"},
               {"type": "trigger", "name": "organisation_file_audit_insert", "on_table": "organisation_file"},
               {"type": "trigger", "name": "organisation_file_no_delete", "on_table": "organisation_file"},
               {"type": "trigger", "name": "system_import_insert", "on_table": "system_import"},
