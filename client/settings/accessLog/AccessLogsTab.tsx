@@ -249,28 +249,30 @@ function AccessLogs() {
             ))}
           </select>
         </div>
-        <DateField
-          t={translate}
-          label={t.dateFrom}
-          value={fromText}
-          onChange={setFromText}
-          year={year}
-          min={span.min}
-          max={span.max}
-          today={today}
-          error={dateError(from)}
-        />
-        <DateField
-          t={translate}
-          label={t.dateTo}
-          value={toText}
-          onChange={setToText}
-          year={year}
-          min={span.min}
-          max={span.max}
-          today={today}
-          error={dateError(to)}
-        />
+        <div className="log-dates">
+          <DateField
+            t={translate}
+            label={t.dateFrom}
+            value={fromText}
+            onChange={setFromText}
+            year={year}
+            min={span.min}
+            max={span.max}
+            today={today}
+            error={dateError(from)}
+          />
+          <DateField
+            t={translate}
+            label={t.dateTo}
+            value={toText}
+            onChange={setToText}
+            year={year}
+            min={span.min}
+            max={span.max}
+            today={today}
+            error={dateError(to)}
+          />
+        </div>
       </div>
       <div className="access-logs-table">
         <Table
