@@ -6,6 +6,7 @@
 import '../setup/setup.css';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { BusyButton } from '../controls/BusyButton';
+import { CardHelpButton } from '../controls/HelpDialog';
 import { KeyForm } from '../controls/KeyForm';
 import { failureText } from '../data/connection';
 import { booksConnection } from '../data/connections';
@@ -58,7 +59,7 @@ export function OrgDetailsTab() {
 
 function OrgDetailsForm({ initial }: { initial: Loaded }) {
   const app = useApp();
-  const { t, tx, user, config, organisation, year, toast, refreshOrganisations } = app;
+  const { t, tx, user, config, organisation, year, toast, refreshOrganisations, openHelp } = app;
   const runner = useWriteRunner();
   const [saved, setSaved] = useState<Profile>(initial.saved);
   const [form, setForm] = useState<Profile>(initial.saved);
@@ -145,7 +146,8 @@ function OrgDetailsForm({ initial }: { initial: Loaded }) {
   const changed = profileDiffers(form, saved);
   return (
     <KeyForm enter="none" saveShortcut onSave={() => void save()} className="org-details">
-      <div className="profile-layout">
+      <div className="card profile-layout">
+        <CardHelpButton t={t} topic="trustDetails" onOpen={(topic) => openHelp(topic)} />
         <ProfileForm
           profile={form}
           onChange={(next) => {

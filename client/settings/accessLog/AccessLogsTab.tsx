@@ -18,14 +18,13 @@ import {
   keyOf,
   type PageStep,
 } from '../../data/ops/history';
-import { displayDate, parseDateInYear, todayIso } from '../../domain/dates';
+import { displayDate, todayIso } from '../../domain/dates';
 import { type PageSize } from '../../domain/paging';
 import { financialYearOf } from '../../domain/years';
 import { useApp } from '../../state/app';
 import type { TextKey } from '../../text/catalogue';
 import {
   adminOrganisations,
-  type DateSpan,
   type LogChoice,
   type LogView,
   NotAllowed,
@@ -33,6 +32,7 @@ import {
   readLogView,
   readPcUsers,
 } from './accessLogData';
+import { type DateInput, readDateInput } from './logDates';
 import { accessLogReport } from './logReport';
 import { type LogLine, logLine } from './logText';
 
@@ -49,17 +49,6 @@ const KIND_LABELS: Readonly<Record<HistoryKind, TextKey>> = {
 
 const PC = 'pc';
 const choiceValue = (choice: LogChoice) => (choice.kind === 'pc' ? PC : String(choice.id));
-
-/** A typed date: empty, read (inside the span), or marked and ignored. */
-type DateInput = { iso: string | null; error: 'invalid' | 'outside' | null };
-
-export function readDateInput(text: string, span: DateSpan, today: string): DateInput {
-  if (text.trim() === '') return { iso: null, error: null };
-  const iso = parseDateInYear(text.trim(), financialYearOf(today));
-  if (iso === null) return { iso: null, error: 'invalid' };
-  if (iso < span.min || iso > span.max) return { iso: null, error: 'outside' };
-  return { iso, error: null };
-}
 
 /** The page step the pager asks for: from an end, or on from the page in view by its keys. */
 function stepTo(asked: number, view: LogView | null): PageStep {

@@ -20,12 +20,12 @@ import { readProfile } from '../../data/ops/profile';
 import { listUsers } from '../../data/ops/users';
 import { listYears } from '../../data/ops/years';
 import type { Connection } from '../../data/connection';
-import type { Profile, YearRecord } from '../../data/types';
-import { EARLIEST_YEAR_START } from '../../domain/years';
+import type { Profile } from '../../data/types';
 import type { Config, Organisation } from '../../state/app';
 import { defaultConfig, readConfig } from '../../state/config';
 import { organisationsOf } from '../../state/session';
 import { englishOnlyInEffect } from '../../text/language';
+import { type DateSpan, dateSpan } from './logDates';
 
 /** Where the log is read from. */
 export type LogChoice = { kind: 'organisation'; id: number } | { kind: 'pc' };
@@ -47,20 +47,6 @@ export function adminOrganisations(organisations: readonly Organisation[]): Orga
 /** The PC's users by id, for the "Who" list (in id order) and for the user an entry is about. */
 export async function readPcUsers(): Promise<{ id: number; name: string }[]> {
   return (await listUsers(await systemConnection())).map((u) => ({ id: u.id, name: u.name }));
-}
-
-/** The dates a filter may name: from the first year's start to the later of the last year's end and today. */
-export interface DateSpan {
-  min: string;
-  max: string;
-}
-
-export function dateSpan(years: readonly Pick<YearRecord, 'start' | 'end'>[], today: string): DateSpan {
-  if (years.length === 0) return { min: EARLIEST_YEAR_START, max: today };
-  const starts = years.map((y) => y.start).sort();
-  const ends = years.map((y) => y.end).sort();
-  const lastEnd = ends[ends.length - 1]!;
-  return { min: starts[0]!, max: lastEnd > today ? lastEnd : today };
 }
 
 /** What a read of a source brings besides its entries. */
