@@ -100,8 +100,8 @@ interface LogRow {
   new_json: string | null;
 }
 
-/** Rows strictly after (`older`) or before (`newer`) a key, in that direction. */
-interface Bound {
+/** Entries strictly older or newer than a key (from the newest or oldest end without one). */
+export interface Bound {
   toward: 'older' | 'newer';
   key: LogKey | null;
 }
