@@ -5,7 +5,7 @@ import { daysSince } from '../../data/backupNames';
 import type { Balances } from '../../data/balances';
 import { inBookOrder, groupLookup, ownMoneyMovement, type GroupOf } from '../../data/runningBook';
 import { type Account, CASH_CODE, type Voucher, type YearRecord } from '../../data/types';
-import { addDays, daysInMonth, isoDate } from '../../domain/dates';
+import { daysInMonth, isoDate } from '../../domain/dates';
 import { insideYear, monthsOfYear, type FinancialYear } from '../../domain/years';
 
 export function asOnDate(year: FinancialYear, today: string): string {
@@ -187,7 +187,9 @@ export function barShare(amount: number, largest: number): number {
 /** Chart bar heights: 130 units for the largest value, at least 2 for any non-zero one. */
 export function barHeights(values: readonly number[], full = 130): number[] {
   const largest = Math.max(0, ...values.map((v) => Math.abs(v)));
-  return values.map((v) => (v === 0 || largest === 0 ? 0 : Math.max(2, Math.round((Math.abs(v) * full) / largest))));
+  return values.map((v) =>
+    v === 0 || largest === 0 ? 0 : Math.max(2, Math.round((Math.abs(v) * full) / largest)),
+  );
 }
 
 /** The last `count` counted entries in day-book order, newest first. */
@@ -259,7 +261,9 @@ export function monthlyMoney(
   year: FinancialYear,
   asOn: string,
 ): { key: string; amount: number }[] {
-  const money = new Set(accounts.filter((a) => a.group !== null && MONEY_GROUPS.has(a.group)).map((a) => a.code));
+  const money = new Set(
+    accounts.filter((a) => a.group !== null && MONEY_GROUPS.has(a.group)).map((a) => a.code),
+  );
   let opening = 0;
   for (const code of money) opening += balances.get(code)?.opening ?? 0;
   const months = monthsOfYear(year).filter((m) => m.start <= asOn);
@@ -280,5 +284,12 @@ export function monthlyMoney(
   });
 }
 
-/** The day before `iso`. */
-export const dayBefore = (iso: string) => addDays(iso, -1);
+/** An account's name in the interface language. */
+export function accountName(account: Pick<Account, 'nameGu' | 'nameEn'>, lang: 'gu' | 'en'): string {
+  return lang === 'gu' ? account.nameGu : account.nameEn;
+}
+
+/** "301 · Bank of Baroda"; the bare code for an account the chart does not hold. */
+export function accountLabel(code: number, account: Account | undefined, lang: 'gu' | 'en'): string {
+  return account ? `${code} · ${accountName(account, lang)}` : String(code);
+}

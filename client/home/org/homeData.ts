@@ -1,0 +1,70 @@
+// Every figure the organisation home shows from one reading of the shared year's books, computed
+// once per reading (and per day): the cards only lay these out.
+import { type Balances, balancesOf } from '../../data/balances';
+import {
+  monthlyIncomeExpense,
+  type MonthIncomeExpense,
+  type Position,
+  positionOn,
+} from '../../data/position';
+import { groupLookup, type GroupOf } from '../../data/runningBook';
+import { incomeAndExpenditure } from '../../data/statements';
+import type { Account, Voucher, YearBooks } from '../../data/types';
+import { type FinancialYear, insideYear } from '../../domain/years';
+import {
+  asOnDate,
+  type InOut,
+  moneyInOut,
+  previousMonthSpan,
+  type Head,
+  largestEntries,
+  monthlyMoney,
+  recentEntries,
+  todayFigures,
+  type TodayFigures,
+  topHeads,
+} from './homeFigures';
+
+export interface HomeData {
+  asOn: string;
+  accounts: ReadonlyMap<number, Account>;
+  groupOf: GroupOf;
+  position: Position;
+  today: TodayFigures;
+  months: MonthIncomeExpense[];
+  money: { key: string; amount: number }[];
+  heads: { came: Head[]; went: Head[] };
+  recent: Voucher[];
+  largest: { receipts: Voucher[]; payments: Voucher[] };
+  /** The previous month's same span, when it lies in this year's books. */
+  monthBefore: ({ from: string; to: string } & InOut) | null;
+  /** Income and expenses up to the as-on date, for the comparison with last year. */
+  upToAsOn: { income: number; expenses: number };
+}
+
+export function homeData(books: YearBooks, balances: Balances, year: FinancialYear, today: string): HomeData {
+  const { accounts, openings, vouchers } = books;
+  const asOn = asOnDate(year, today);
+  const groupOf = groupLookup(accounts);
+  const position = positionOn(accounts, balances, vouchers, year, asOn);
+  const upTo = incomeAndExpenditure(accounts, balancesOf(accounts, openings, vouchers, asOn), false);
+  const span = previousMonthSpan(today);
+  const monthBefore =
+    insideYear(today, year) && span.from >= year.start
+      ? { ...span, ...moneyInOut(vouchers, groupOf, span.from, span.to) }
+      : null;
+  return {
+    asOn,
+    monthBefore,
+    accounts: new Map(accounts.map((a) => [a.code, a])),
+    groupOf,
+    position,
+    today: todayFigures(accounts, balances, vouchers, year, today),
+    months: monthlyIncomeExpense(accounts, vouchers, year),
+    money: monthlyMoney(accounts, balances, vouchers, year, asOn),
+    heads: topHeads(accounts, balances),
+    recent: recentEntries(vouchers),
+    largest: largestEntries(vouchers, groupOf, asOn),
+    upToAsOn: { income: upTo.totalIncome, expenses: upTo.totalExpenses },
+  };
+}
