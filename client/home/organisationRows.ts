@@ -204,7 +204,7 @@ export class OrganisationReading {
       if (this.stopped) return;
       let row: OrganisationRow;
       try {
-        const books = await openOtherBooks(organisation.file);
+        const books = await openOtherBooks(organisation.file, { existing: true });
         try {
           row = {
             organisation,
