@@ -74,10 +74,15 @@ export function positionOn(
   vouchers: readonly Voucher[],
   year: FinancialYear,
   date: string,
+  /** The balances up to the date, when the caller has them already. */
+  known?: Balances,
 ): Position {
-  const openings = new Map<number, number>();
-  for (const [code, balance] of balances) openings.set(code, balance.opening);
-  const onDate = balancesOf(accounts, openings, vouchers, date);
+  let onDate = known;
+  if (onDate === undefined) {
+    const openings = new Map<number, number>();
+    for (const [code, balance] of balances) openings.set(code, balance.opening);
+    onDate = balancesOf(accounts, openings, vouchers, date);
+  }
 
   const groupOf = groupLookup(accounts);
   let entryCount = 0;

@@ -16,7 +16,7 @@ import { countOutsideYear, readCashBelowZero, readLastEntryDate, readYearSums } 
 import { listYears } from '../data/ops/years';
 import { positionFigures } from '../data/position';
 import { booksBalanced } from '../data/statements';
-import { CASH_CODE, type YearRecord } from '../data/types';
+import type { YearRecord } from '../data/types';
 import type { Organisation } from '../state/app';
 import { attentionList, contactsDismissalKey, type Notice } from './attention/attentionList';
 import { yearEndDue } from './org/homeFigures';
@@ -110,13 +110,13 @@ export async function readFigures(
   let checks = { tbDifference: 0, outsideYear: 0, cashBelowZero: null as string | null };
   if (year) {
     const asOn = insideYear(today, year) ? today : year.end;
-    const [accounts, openings, sums, outsideYear] = await Promise.all([
+    const [accounts, openings, sums, outsideYear, cashBelowZero] = await Promise.all([
       listAccounts(books),
       readOpenings(books, year.id),
       readYearSums(books, year.id, asOn),
       countOutsideYear(books, year.id, year),
+      readCashBelowZero(books, year.id, year.start),
     ]);
-    const cashBelowZero = await readCashBelowZero(books, year.id, year.start, openings.get(CASH_CODE) ?? 0);
     const wholeYear = balancesFromSums(accounts, openings, sums, false);
     const position = positionFigures(accounts, wholeYear, balancesFromSums(accounts, openings, sums, true));
     summary = {

@@ -141,12 +141,14 @@ describe('narrow sums', () => {
     const checks = closeChecks(loaded.accounts, balances, loaded.vouchers, year, null, '2026-03-31');
     expect(await countOutsideYear(books, year.id, year)).toBe(checks.dates.outside);
     expect(checks.dates.outside).toBe(2);
-    for (const opening of [30_000, 40_000, 39_999, 120_000, 0, -1]) {
-      expect(await readCashBelowZero(books, year.id, year.start, opening)).toBe(
+    for (const opening of [40_000, 39_999, 120_000, 0, -1, 30_000]) {
+      await writeOpenings(books, year.id, [[1999, opening]]);
+      expect(await readCashBelowZero(books, year.id, year.start)).toBe(
         cashBelowZeroOn(loaded.vouchers, opening, year),
       );
     }
-    expect(await readCashBelowZero(books, year.id, year.start, 30_000)).toBe('2025-04-20');
+    expect(await readCashBelowZero(books, year.id, year.start)).toBe('2025-04-20');
+    expect(await readCashBelowZero(books, otherYearId, '2024-04-01')).toBe('2024-06-10');
   });
 
   it.each([

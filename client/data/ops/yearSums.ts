@@ -34,24 +34,23 @@ export async function readYearSums(
 }
 
 /**
- * The date cash in hand first went below zero in the year: the year's start for a negative opening,
- * else the date of the first counted voucher, in cash-book order (date, then number), after which the
- * running cash balance is below zero; null when it never was.
+ * The date cash in hand first went below zero in the year: the year's start when its opening (read
+ * here) is below zero, else the date of the first counted voucher, in cash-book order (date, then
+ * number), after which the running cash balance is below zero; null when it never was.
  */
 export async function readCashBelowZero(
   books: Connection,
   yearId: number,
   yearStart: string,
-  cashOpening: number,
 ): Promise<string | null> {
-  if (cashOpening < 0) return yearStart;
-  const rows = await books.select<{ date: string }>(
-    'SELECT date FROM (SELECT v.date AS date, v.voucher_no AS no, ' +
+  const rows = await books.select<{ date: string | null }>(
+    'SELECT CASE WHEN o.v < 0 THEN $3 ELSE (SELECT date FROM (SELECT v.date AS date, v.voucher_no AS no, ' +
       'sum(sum(l.debit_paise - l.credit_paise)) OVER (ORDER BY v.date, v.voucher_no ROWS UNBOUNDED PRECEDING) AS run ' +
       'FROM voucher v JOIN voucher_line l ON l.voucher_id = v.id ' +
       'WHERE v.year_id = $1 AND v.void = 0 AND l.account_code = $2 GROUP BY v.id) ' +
-      'WHERE $3 + run < 0 ORDER BY date, no LIMIT 1',
-    [yearId, CASH_CODE, cashOpening],
+      'WHERE o.v + run < 0 ORDER BY date, no LIMIT 1) END AS date ' +
+      'FROM (SELECT coalesce((SELECT amount_paise FROM opening_balance WHERE year_id = $1 AND account_code = $2), 0) AS v) o',
+    [yearId, CASH_CODE, yearStart],
   );
   return rows[0]?.date ?? null;
 }

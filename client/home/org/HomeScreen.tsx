@@ -163,7 +163,7 @@ export function HomeScreen() {
               {t.viewAll}
             </button>
           ),
-          body: <RecentBody entries={data.recent} accounts={data.accounts} groupOf={data.groupOf} />,
+          body: <RecentBody entries={data.recent} accounts={data.accounts} kindOf={data.kindOf} />,
         };
       case 'contacts':
         return { title: t.dashCardContacts, body: <ContactsBody contacts={contacts.value} /> };

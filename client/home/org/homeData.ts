@@ -7,7 +7,7 @@ import {
   type Position,
   positionOn,
 } from '../../data/position';
-import { groupLookup, type GroupOf } from '../../data/runningBook';
+import { groupLookup } from '../../data/runningBook';
 import { incomeAndExpenditure } from '../../data/statements';
 import type { Account, Voucher, YearBooks } from '../../data/types';
 import { type FinancialYear, insideYear } from '../../domain/years';
@@ -15,6 +15,8 @@ import {
   asOnDate,
   type InOut,
   moneyInOut,
+  moneyKinds,
+  type KindOf,
   previousMonthSpan,
   type Head,
   largestEntries,
@@ -28,7 +30,7 @@ import {
 export interface HomeData {
   asOn: string;
   accounts: ReadonlyMap<number, Account>;
-  groupOf: GroupOf;
+  kindOf: KindOf;
   position: Position;
   today: TodayFigures;
   months: MonthIncomeExpense[];
@@ -46,25 +48,27 @@ export function homeData(books: YearBooks, balances: Balances, year: FinancialYe
   const { accounts, openings, vouchers } = books;
   const asOn = asOnDate(year, today);
   const groupOf = groupLookup(accounts);
-  const position = positionOn(accounts, balances, vouchers, year, asOn);
-  const upTo = incomeAndExpenditure(accounts, balancesOf(accounts, openings, vouchers, asOn), false);
+  const kindOf = moneyKinds(groupOf);
+  const onDate = balancesOf(accounts, openings, vouchers, asOn);
+  const position = positionOn(accounts, balances, vouchers, year, asOn, onDate);
+  const upTo = incomeAndExpenditure(accounts, onDate, false);
   const span = previousMonthSpan(today);
   const monthBefore =
     insideYear(today, year) && span.from >= year.start
-      ? { ...span, ...moneyInOut(vouchers, groupOf, span.from, span.to) }
+      ? { ...span, ...moneyInOut(vouchers, kindOf, span.from, span.to) }
       : null;
   return {
     asOn,
     monthBefore,
     accounts: new Map(accounts.map((a) => [a.code, a])),
-    groupOf,
+    kindOf,
     position,
-    today: todayFigures(accounts, balances, vouchers, year, today),
+    today: todayFigures(balances, vouchers, year, today, kindOf),
     months: monthlyIncomeExpense(accounts, vouchers, year),
     money: monthlyMoney(accounts, balances, vouchers, year, asOn),
     heads: topHeads(accounts, balances),
     recent: recentEntries(vouchers),
-    largest: largestEntries(vouchers, groupOf, asOn),
+    largest: largestEntries(vouchers, kindOf, asOn),
     upToAsOn: { income: upTo.totalIncome, expenses: upTo.totalExpenses },
   };
 }

@@ -7,6 +7,7 @@ import { monthsOfYear, yearFromLabel } from '../../domain/years';
 import {
   comparison,
   largestEntries,
+  moneyKinds,
   monthlyMoney,
   previousMonthSpan,
   recentEntries,
@@ -23,7 +24,7 @@ const record = (status: 'open' | 'closed' = 'open'): YearRecord => ({
   status,
   closedAt: null,
 });
-const groupOf = groupLookup(chart);
+const kindOf = moneyKinds(groupLookup(chart));
 
 describe('comparison with the same period last year', () => {
   it.each<[number, number, ReturnType<typeof comparison>]>([
@@ -96,21 +97,21 @@ const balances = balancesOf(chart, openings, vouchers);
 
 describe('the cards over a small year', () => {
   it('today: money in and out leave own-money movements out; cash at the day end', () => {
-    const day = todayFigures(chart, balances, vouchers, year, '2025-04-03');
+    const day = todayFigures(balances, vouchers, year, '2025-04-03', kindOf);
     expect(day).toMatchObject({ kind: 'today', received: 0, paid: 0, cash: 85_000, hasEntries: true });
-    const april = todayFigures(chart, balances, vouchers, year, '2025-04-02');
+    const april = todayFigures(balances, vouchers, year, '2025-04-02', kindOf);
     expect(april).toMatchObject({
       received: 20_000,
       paid: 5_000,
       month: { key: '2025-04', received: 20_000, paid: 5_000 },
     });
     // After the year: its last day with a counted entry, without the month's figures.
-    expect(todayFigures(chart, balances, vouchers, year, '2026-06-01')).toMatchObject({
+    expect(todayFigures(balances, vouchers, year, '2026-06-01', kindOf)).toMatchObject({
       kind: 'lastDay',
       day: '2025-05-20',
       month: null,
     });
-    expect(todayFigures(chart, balances, [], year, '2026-06-01')).toEqual({ kind: 'noEntries' });
+    expect(todayFigures(balances, [], year, '2026-06-01', kindOf)).toEqual({ kind: 'noEntries' });
   });
 
   it('the combined money of cash, banks and investments at month ends equals the balances', () => {
@@ -139,10 +140,10 @@ describe('the cards over a small year', () => {
 
   it('recent entries newest first without cancelled ones; largest by amount, then later date, then number', () => {
     expect(recentEntries(vouchers, 3).map((v) => v.no)).toEqual([8, 7, 6]);
-    const may = largestEntries(vouchers, groupOf, '2025-05-31');
+    const may = largestEntries(vouchers, kindOf, '2025-05-31');
     expect(may.receipts.map((v) => v.no)).toEqual([7, 6]);
     expect(may.payments.map((v) => v.no)).toEqual([8]);
-    const april = largestEntries(vouchers, groupOf, '2025-04-30');
+    const april = largestEntries(vouchers, kindOf, '2025-04-30');
     expect(april.receipts.map((v) => v.no)).toEqual([1]);
     expect(april.payments.map((v) => v.no)).toEqual([2]);
   });

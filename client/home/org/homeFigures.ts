@@ -3,7 +3,7 @@
 // day; cancelled entries never count.
 import { daysSince } from '../../data/backupNames';
 import type { Balances } from '../../data/balances';
-import { inBookOrder, groupLookup, ownMoneyMovement, type GroupOf } from '../../data/runningBook';
+import { inBookOrder, ownMoneyMovement, type GroupOf } from '../../data/runningBook';
 import { type Account, CASH_CODE, type Voucher, type YearRecord } from '../../data/types';
 import { daysInMonth, isoDate } from '../../domain/dates';
 import { insideYear, monthsOfYear, type FinancialYear } from '../../domain/years';
@@ -26,10 +26,26 @@ export function voucherAmount(voucher: Voucher): number {
   return amount;
 }
 
-/** A receipt or payment that brings money in or sends it out (not an own-money movement). */
-function moneyKind(voucher: Voucher, groupOf: GroupOf): 'receipt' | 'payment' | null {
-  if (voucher.void || voucher.type === 'transfer' || ownMoneyMovement(voucher, groupOf)) return null;
-  return voucher.type;
+/** A receipt or payment that brings money in or sends it out; null for others and cancelled ones. */
+export type KindOf = (voucher: Voucher) => 'receipt' | 'payment' | null;
+
+/**
+ * What each voucher does with money (a receipt or payment that is not an own-money movement),
+ * worked out once per voucher for the passes of one computation.
+ */
+export function moneyKinds(groupOf: GroupOf): KindOf {
+  const known = new Map<Voucher, 'receipt' | 'payment' | null>();
+  return (voucher) => {
+    let kind = known.get(voucher);
+    if (kind === undefined) {
+      kind =
+        voucher.void || voucher.type === 'transfer' || ownMoneyMovement(voucher, groupOf)
+          ? null
+          : voucher.type;
+      known.set(voucher, kind);
+    }
+    return kind;
+  };
 }
 
 export interface InOut {
@@ -38,11 +54,11 @@ export interface InOut {
 }
 
 /** Money received and paid from `from` to `to`, both included. */
-export function moneyInOut(vouchers: readonly Voucher[], groupOf: GroupOf, from: string, to: string): InOut {
+export function moneyInOut(vouchers: readonly Voucher[], kindOf: KindOf, from: string, to: string): InOut {
   const totals: InOut = { received: 0, paid: 0 };
   for (const voucher of vouchers) {
     if (voucher.date < from || voucher.date > to) continue;
-    const kind = moneyKind(voucher, groupOf);
+    const kind = kindOf(voucher);
     if (kind === 'receipt') totals.received += voucherAmount(voucher);
     else if (kind === 'payment') totals.paid += voucherAmount(voucher);
   }
@@ -92,11 +108,11 @@ export type TodayFigures =
  * entry; `noEntries` when the year has none and today lies outside it.
  */
 export function todayFigures(
-  accounts: readonly Account[],
   balances: Balances,
   vouchers: readonly Voucher[],
   year: FinancialYear,
   today: string,
+  kindOf: KindOf,
 ): TodayFigures {
   const ordered = inBookOrder(vouchers);
   let lastDay: string | null = null;
@@ -109,12 +125,11 @@ export function todayFigures(
   const isToday = insideYear(today, year);
   const day = isToday ? today : lastDay;
   if (day === null) return { kind: 'noEntries' };
-  const groupOf = groupLookup(accounts);
-  const onDay = moneyInOut(ordered, groupOf, day, day);
+  const onDay = moneyInOut(ordered, kindOf, day, day);
   const hasEntries = ordered.some((v) => !v.void && v.date === day);
   const month =
     isToday && yearHasEntries
-      ? { key: today.slice(0, 7), ...moneyInOut(ordered, groupOf, `${today.slice(0, 7)}-01`, today) }
+      ? { key: today.slice(0, 7), ...moneyInOut(ordered, kindOf, `${today.slice(0, 7)}-01`, today) }
       : null;
   return {
     kind: isToday ? 'today' : 'lastDay',
@@ -212,8 +227,8 @@ export function entryAccounts(voucher: Voucher): { from: number | null; to: numb
 }
 
 /** The sign an amount of the recent list carries. */
-export function entrySign(voucher: Voucher, groupOf: GroupOf): '+ ' | '− ' | '' {
-  const kind = moneyKind(voucher, groupOf);
+export function entrySign(voucher: Voucher, kindOf: KindOf): '+ ' | '− ' | '' {
+  const kind = kindOf(voucher);
   return kind === 'receipt' ? '+ ' : kind === 'payment' ? '− ' : '';
 }
 
@@ -223,7 +238,7 @@ export function entrySign(voucher: Voucher, groupOf: GroupOf): '+ ' | '− ' | '
  */
 export function largestEntries(
   vouchers: readonly Voucher[],
-  groupOf: GroupOf,
+  kindOf: KindOf,
   asOn: string,
 ): { receipts: Voucher[]; payments: Voucher[] } {
   const from = `${asOn.slice(0, 7)}-01`;
@@ -231,7 +246,7 @@ export function largestEntries(
   const payments: { voucher: Voucher; amount: number }[] = [];
   for (const voucher of vouchers) {
     if (voucher.date < from || voucher.date > asOn) continue;
-    const kind = moneyKind(voucher, groupOf);
+    const kind = kindOf(voucher);
     if (kind === null) continue;
     (kind === 'receipt' ? receipts : payments).push({ voucher, amount: voucherAmount(voucher) });
   }

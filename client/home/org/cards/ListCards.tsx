@@ -1,6 +1,5 @@
 // The cards of lists: the top heads of the year, the recent entries, the largest entries of the month
 // and the organisation's contacts.
-import type { GroupOf } from '../../../data/runningBook';
 import type { Account, Contact, Voucher } from '../../../data/types';
 import { displayDate } from '../../../domain/dates';
 import { formatAmount } from '../../../domain/money';
@@ -14,6 +13,7 @@ import {
   entryAccounts,
   entrySign,
   type Head,
+  type KindOf,
   voucherAmount,
 } from '../homeFigures';
 
@@ -82,11 +82,11 @@ function entryAccountText(voucher: Voucher, accounts: Chart, lang: 'gu' | 'en'):
 export function RecentBody({
   entries,
   accounts,
-  groupOf,
+  kindOf,
 }: {
   entries: readonly Voucher[];
   accounts: Chart;
-  groupOf: GroupOf;
+  kindOf: KindOf;
 }) {
   const { t, lang } = useApp();
   if (entries.length === 0) return <p className="muted">{t.noRecent}</p>;
@@ -111,7 +111,7 @@ export function RecentBody({
             const narration =
               voucher.narration.trim() ||
               (account ? (lang === 'gu' ? account.narrationGu : account.narrationEn) : '');
-            const sign = entrySign(voucher, groupOf);
+            const sign = entrySign(voucher, kindOf);
             return (
               <tr key={voucher.id}>
                 <td className="nowrap">{displayDate(voucher.date)}</td>
