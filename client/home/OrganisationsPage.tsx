@@ -179,7 +179,15 @@ export function OrganisationsPage() {
                   </td>
                   {row.state === 'read' ? (
                     <>
-                      <td>{yearCell(row.figures)}</td>
+                      <td
+                        title={
+                          row.figures.summary
+                            ? fill(t.dashTrustsAsOn, { date: displayDate(row.figures.summary.asOn) })
+                            : undefined
+                        }
+                      >
+                        {yearCell(row.figures)}
+                      </td>
                       <td className="num">{row.figures.summary ? money(row.figures.summary.cash) : '–'}</td>
                       <td className="num">{row.figures.summary ? money(row.figures.summary.banks) : '–'}</td>
                       <td className="num">
@@ -192,7 +200,7 @@ export function OrganisationsPage() {
                         <LastBackup t={t} figures={row.figures} now={now} />
                       </td>
                       <td>{row.figures.lastEntry ? displayDate(row.figures.lastEntry) : '–'}</td>
-                      <td>
+                      <td className="wrap">
                         <NoticesCell t={t} notices={row.figures.notices} />
                       </td>
                     </>

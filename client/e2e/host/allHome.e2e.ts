@@ -218,10 +218,14 @@ describe('the settings page', () => {
     await visible(page.getByRole('button', { name: 'Download' }));
     answer = { status: 200, body: '{"version":"soon"}' };
     await page.getByRole('button', { name: 'Check for updates' }).click();
-    await expect.poll(() => page.locator('.update-answer').textContent()).toContain('Could not check for updates');
+    await expect
+      .poll(() => page.locator('.update-answer').textContent())
+      .toContain('Could not check for updates');
     answer = { status: 200, body: '{"version":"0.0.1"}' };
     await page.getByRole('button', { name: 'Check for updates' }).click();
-    await expect.poll(() => page.locator('.update-answer').textContent()).toContain('You have the latest version.');
+    await expect
+      .poll(() => page.locator('.update-answer').textContent())
+      .toContain('You have the latest version.');
     expect(asked).toBe(3);
     await page.getByRole('tab', { name: 'Appearance' }).click();
     await visible(page.getByRole('radio', { name: 'Dark theme' }).or(page.getByText('Dark theme')).first());

@@ -165,16 +165,17 @@ function Customise<Id extends string>({
     <div className="card-board customising" aria-label={label} role="region">
       <div className="customise-bar" role="group" aria-label={t.dashCustomize}>
         <p className="customise-hint">{t.dashCustomizeHint}</p>
-        <span className="toolbar-gap" />
-        <button type="button" className="btn" onClick={() => setAsking(true)} disabled={saving}>
-          {t.dashCustomizeReset}
-        </button>
-        <button type="button" className="btn" onClick={onLeave} disabled={saving}>
-          {t.dashCustomizeCancel}
-        </button>
-        <BusyButton busy={saving} kind="primary" onClick={() => void done()}>
-          {t.dashCustomizeDone}
-        </BusyButton>
+        <span className="customise-buttons">
+          <button type="button" className="btn" onClick={() => setAsking(true)} disabled={saving}>
+            {t.dashCustomizeReset}
+          </button>
+          <button type="button" className="btn" onClick={onLeave} disabled={saving}>
+            {t.dashCustomizeCancel}
+          </button>
+          <BusyButton busy={saving} kind="primary" onClick={() => void done()}>
+            {t.dashCustomizeDone}
+          </BusyButton>
+        </span>
       </div>
       {rows.map((row) => (
         <div
