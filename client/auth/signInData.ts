@@ -5,10 +5,10 @@
 import type { Connection } from '../data/connection';
 import { systemConnection } from '../data/connections';
 import { listOrganisationFiles } from '../data/ops/organisations';
-import { lastSignIn, listUsers, pinHashOf, recentEvents, setPin } from '../data/ops/users';
-import { readSetting, setSessionUser, writeEvent, writeSetting } from '../data/session';
+import { lastSignIn, listUsers, pinHashOf, recentEvents } from '../data/ops/users';
+import { readSetting } from '../data/session';
 import type { User } from '../data/types';
-import type { AuditEvent } from './events';
+import { applyDecision, RECOVERY_HASH_KEY } from './applyWrites';
 import { changeOwnPin, signIn, type PinChangeResult, type SignInResult } from './signIn';
 import {
   clearWait,
@@ -20,43 +20,8 @@ import {
 } from './recovery';
 import type { HashOptions } from './pinHash';
 import { pinWait, recoveryWait } from './waits';
-import type { Decision, Write } from './writes';
 
-export const RECOVERY_HASH_KEY = 'recovery.hash';
-
-/** One sign-in history row into the system file's log. */
-export function writeSignInEvent(system: Connection, event: AuditEvent): Promise<void> {
-  return writeEvent(system, {
-    at: event.at,
-    userId: event.userId,
-    action: event.action,
-    entity: event.entity,
-    entityId: event.entityId,
-    data: event.newJson === null ? null : (JSON.parse(event.newJson) as unknown),
-  });
-}
-
-async function carryOut(system: Connection, write: Write): Promise<void> {
-  switch (write.kind) {
-    case 'session':
-      return setSessionUser(write.userId);
-    case 'sessionEnd':
-      return setSessionUser(null);
-    case 'event':
-      return writeSignInEvent(system, write.event);
-    case 'pinHash':
-      return setPin(system, write.userId, write.pinHash, write.mustChangePin);
-    case 'recoveryHash':
-      return writeSetting(system, RECOVERY_HASH_KEY, write.hash);
-  }
-}
-
-/** Makes a decision's writes one after another; the first failure stops the rest and is passed on. */
-export async function applyDecision<R>(decision: Decision<R>): Promise<R> {
-  const system = await systemConnection();
-  for (const write of decision.writes) await carryOut(system, write);
-  return decision.result;
-}
+export { applyDecision, RECOVERY_HASH_KEY, writeSignInEvent } from './applyWrites';
 
 export interface SignInScreenFacts {
   users: User[];

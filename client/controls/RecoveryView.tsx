@@ -11,12 +11,15 @@ export interface RecoveryViewProps {
   onContinue: () => void;
   /** Continue is running (the sign-in it leads to); the button waits. */
   busy?: boolean;
+  /** The id of the title, for a dialog that the view fills. */
+  titleId?: string;
 }
 
-export function RecoveryView({ code, onContinue, busy = false }: RecoveryViewProps) {
+export function RecoveryView({ code, onContinue, busy = false, titleId: givenId }: RecoveryViewProps) {
   const { t, toast } = useApp();
   const [kept, setKept] = useState(false);
-  const titleId = useId();
+  const ownId = useId();
+  const titleId = givenId ?? ownId;
   const heading = useRef<HTMLHeadingElement>(null);
 
   useEffect(() => focusWhenFree(() => heading.current), []);

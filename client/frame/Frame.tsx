@@ -11,6 +11,8 @@ import { HomeScreen } from '../home/org/HomeScreen';
 import { HomeReadingProvider } from '../home/HomeReading';
 import { HomeSettingsPage } from '../home/HomeSettingsPage';
 import { OverviewPage } from '../home/OverviewPage';
+import { UsersPage } from '../users/UsersPage';
+import { ContactsPage } from '../contacts/ContactsPage';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { useFrame } from '../state/AppProvider';
 import { BackupProgressLine } from './BackupProgress';
@@ -26,6 +28,8 @@ function Content() {
   if (app.phase === 'adminHome') {
     if (app.homePage === 'overview') return <OverviewPage />;
     if (app.homePage === 'trusts') return <OrganisationsPage />;
+    if (app.homePage === 'users') return <UsersPage />;
+    if (app.homePage === 'contacts') return <ContactsPage />;
     if (app.homePage === 'backup') return <BackupPage />;
     if (app.homePage === 'settings') return <HomeSettingsPage />;
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];

@@ -27,7 +27,9 @@ export function SettingsScreen({ pages = tabPages }: { pages?: SettingsPages }) 
   const app = useApp();
   const { t, user, settingsRequest, setHelpSection, setLeaveGuard } = app;
   const visible = visibleTabs(user.role, user.active);
-  const [tab, setTab] = useState<SettingsTab | null>(() => firstTab(settingsRequest.tab, visible));
+  const [chosen, setTab] = useState<SettingsTab | null>(() => firstTab(settingsRequest.tab, visible));
+  // A tab the role no longer allows (the user changed their own role here) gives way to the first one.
+  const tab = chosen !== null && visible.includes(chosen) ? chosen : firstTab(null, visible);
   const guard = useRef<TabGuard | null>(null);
   const [pending, setPending] = useState<SettingsTab | null>(null);
   const [leaveBusy, setLeaveBusy] = useState(false);

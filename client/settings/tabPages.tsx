@@ -5,10 +5,14 @@
 // the page afresh each time its tab is chosen.
 import type { ComponentType } from 'react';
 import { BackupTab } from '../backup/BackupTab';
+import { ContactsTab } from '../contacts/ContactsTab';
+import { UsersTab } from '../users/UsersTab';
 import type { SettingsTab } from '../state/navigation';
 
 export type SettingsPages = Readonly<Partial<Record<SettingsTab, ComponentType>>>;
 
 export const tabPages: SettingsPages = {
   backup: BackupTab,
+  contacts: ContactsTab,
+  users: UsersTab,
 };

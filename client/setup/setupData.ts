@@ -6,6 +6,7 @@ import { bothConnections, openOtherBooks, systemConnection } from '../data/conne
 import type { ChartAccount } from '../data/ops/accounts';
 import {
   addOrganisationFile,
+  ensureOrganisationListed,
   grantFirstOrganisation,
   listAccess,
   listOrganisationFiles,
@@ -16,7 +17,14 @@ import {
 import { saveProfile } from '../data/ops/profile';
 import { isBooksEmpty, seedNewBooks } from '../data/ops/seeding';
 import { mirrorUsers } from '../data/ops/userMove';
-import { addUser, listUsers, pinHashOf, setPin, setupRowWritten, setUserName } from '../data/ops/users';
+import {
+  addUserWithAccess,
+  listUsers,
+  pinHashOf,
+  setPin,
+  setupRowWritten,
+  setUserName,
+} from '../data/ops/users';
 import { deleteSetting, SESSION_USER_KEY, setSessionUser, writeSetting } from '../data/session';
 import type { User, YearRecord } from '../data/types';
 import type { Lang } from '../text/catalogue';
@@ -131,7 +139,13 @@ export async function completeSetup(
   let id: number;
   if (left === null) {
     if (attempt) attempt.login = login;
-    id = await addUser(system, { name, login, role: 'admin', pinHash, lang, createdAt: at });
+    // The admin arrives with access to these books in the same statement, or not at all.
+    await ensureOrganisationListed(system, books.file, at);
+    const here = (await listOrganisationFiles(system)).find((file) => file.file === books.file);
+    if (!here) throw new Error(`organisation file ${books.file} is not listed`);
+    id = await addUserWithAccess(system, { name, login, role: 'admin', pinHash, lang, createdAt: at }, [
+      { organisationId: here.id, role: 'admin' },
+    ]);
   } else {
     id = left.id;
     if (pinHash !== stored) await setPin(system, id, pinHash, false);

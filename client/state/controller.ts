@@ -604,8 +604,23 @@ export class AppController {
     try {
       const organisations = await organisationsOf(user.id);
       if (run !== this.sessionRun) return;
-      const role = this.data.phase === 'adminHome' ? homeRole(organisations) : this.data.user.role;
-      this.set({ organisations, user: { ...this.data.user, role } });
+      if (this.data.phase === 'adminHome') {
+        this.set({ organisations, user: { ...this.data.user, role: homeRole(organisations) } });
+        return;
+      }
+      // In an open organisation the role there counts: the user may have changed their own access to it.
+      const open = this.data.organisation;
+      const here = open ? organisations.find((o) => o.id === open.id) : undefined;
+      if (open && !here) {
+        // No access to it any more: back to the organisations the user may open.
+        await this.switchOrganisation();
+        return;
+      }
+      this.set({
+        organisations,
+        organisation: here ?? open,
+        user: { ...this.data.user, role: here?.role ?? this.data.user.role },
+      });
     } catch (e) {
       if (run === this.sessionRun) this.toast(this.text('dbError', { error: failureText(e) }));
     }

@@ -34,6 +34,7 @@ const std::map<std::int64_t, std::string_view> kSystemDescriptions = {
     {1, "system database"},
     {2, "access to organisations, a role per organisation"},
     {3, "contacts"},
+    {4, "a new user with their access"},
 };
 
 ScriptList build(std::string_view folder, const std::map<std::int64_t, std::string_view>& descriptions) {

@@ -1,4 +1,4 @@
-// The system file as its three upgrade scripts build it: on a new data
+// The system file as its upgrade scripts build it: on a new data
 // folder, and on an install made by an earlier version of the program.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ db::ScriptList first_system_scripts(std::size_t count) {
   return db::ScriptList(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-TEST(SystemSchema, NewFileHasThreeLedgerRowsAndEveryObject) {
+TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
   Channel ch;
   ch.open("system");
   EXPECT_TRUE(ch.events().take().empty()) << "a new file is never announced";
@@ -25,7 +25,8 @@ TEST(SystemSchema, NewFileHasThreeLedgerRowsAndEveryObject) {
               {"version": 1, "description": "system database", "success": 1, "digest": 48},
               {"version": 2, "description": "access to organisations, a role per organisation", "success": 1,
                "digest": 48},
-              {"version": 3, "description": "contacts", "success": 1, "digest": 48}])"));
+              {"version": 3, "description": "contacts", "success": 1, "digest": 48},
+              {"version": 4, "description": "a new user with their access", "success": 1, "digest": 48}])"));
 
   // The file format other parts of the program read: tables with their
   // columns in order, the view, the named index and every trigger.
@@ -36,6 +37,7 @@ TEST(SystemSchema, NewFileHasThreeLedgerRowsAndEveryObject) {
             json::parse(R"([
               {"name": "audit_log", "columns": "id at user_id action entity entity_id old_json new_json"},
               {"name": "contact", "columns": "id organisation_file_id name role role_title phone1 phone2 email address note active created_at updated_at deleted_at"},
+              {"name": "new_user", "columns": "name login role pin_hash lang created_at access_json"},
               {"name": "organisation_file", "columns": "id file name archived added_at"},
               {"name": "setting", "columns": "key value"},
               {"name": "system_import", "columns": "users_json settings_json events_json file at"},
@@ -55,6 +57,7 @@ TEST(SystemSchema, NewFileHasThreeLedgerRowsAndEveryObject) {
               {"type": "trigger", "name": "contact_id_fixed", "on_table": "contact"},
               {"type": "trigger", "name": "contact_no_delete", "on_table": "contact"},
               {"type": "trigger", "name": "contact_trust_fixed", "on_table": "contact"},
+              {"type": "trigger", "name": "new_user_insert", "on_table": "new_user"},
               {"type": "trigger", "name": "organisation_file_audit_insert", "on_table": "organisation_file"},
               {"type": "trigger", "name": "organisation_file_no_delete", "on_table": "organisation_file"},
               {"type": "trigger", "name": "system_import_insert", "on_table": "system_import"},
@@ -120,7 +123,7 @@ TEST(SystemSchema, UpgradeOfAnExistingInstallGrantsTheFirstOrganisation) {
   EXPECT_EQ(events[0].first, "db-upgrading");
   EXPECT_EQ(events[0].second, "\"system\"");
 
-  EXPECT_EQ(ch.select("system", "SELECT max(version) AS v FROM _upgrade_ledger")[0]["v"], 3);
+  EXPECT_EQ(ch.select("system", "SELECT max(version) AS v FROM _upgrade_ledger")[0]["v"], 4);
   EXPECT_EQ(ch.select("system",
                       "SELECT user_id, organisation_file_id, role, active FROM user_access "
                       "ORDER BY organisation_file_id, user_id"),

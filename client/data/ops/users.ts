@@ -49,6 +49,49 @@ export async function addUser(
   return id;
 }
 
+export interface NewUserRow {
+  name: string;
+  login: string;
+  role: Role;
+  pinHash: string;
+  lang: Language;
+  createdAt: string;
+}
+
+/** A new user's role in one organisation. */
+export interface NewAccess {
+  organisationId: number;
+  role: Role;
+}
+
+/**
+ * Adds a user together with an active access row in each organisation of `access`, in one statement that
+ * writes all of it or nothing (the system file's `new_user`), and returns the new id.
+ */
+export async function addUserWithAccess(
+  system: Connection,
+  user: NewUserRow,
+  access: readonly NewAccess[],
+): Promise<number> {
+  await system.execute(
+    'INSERT INTO new_user (name, login, role, pin_hash, lang, created_at, access_json) ' +
+      'VALUES ($1, $2, $3, $4, $5, $6, $7)',
+    [
+      user.name,
+      user.login,
+      user.role,
+      user.pinHash,
+      user.lang,
+      user.createdAt,
+      JSON.stringify(access.map((a) => ({ organisation: a.organisationId, role: a.role }))),
+    ],
+  );
+  const rows = await system.select<{ id: number }>('SELECT id FROM user WHERE login = $1', [user.login]);
+  const id = rows[0]?.id;
+  if (id === undefined) throw new Error(`user ${user.login} was not added`);
+  return id;
+}
+
 /** The stored PIN hash, or null when there is no such user. */
 export async function pinHashOf(system: Connection, userId: number): Promise<string | null> {
   const rows = await system.select<{ pin_hash: string }>('SELECT pin_hash FROM user WHERE id = $1', [userId]);
@@ -110,4 +153,27 @@ export async function recentEvents(
         'SELECT at, action FROM audit_log WHERE entity = $1 AND entity_id = $2 ORDER BY id DESC LIMIT 50',
         [entity, String(entityId)],
       );
+}
+
+/**
+ * The latest 50 events of every user, newest first, by user id: what the waits after wrong PINs are read
+ * from, for a whole list of users in one statement.
+ */
+export async function recentEventsOfUsers(
+  system: Connection,
+): Promise<Map<number, { at: string; action: string }[]>> {
+  const rows = await system.select<{ entity_id: string; at: string; action: string }>(
+    'SELECT entity_id, at, action FROM (SELECT entity_id, at, action, id, row_number() OVER ' +
+      "(PARTITION BY entity_id ORDER BY id DESC) AS n FROM audit_log WHERE entity = 'user') " +
+      'WHERE n <= 50 ORDER BY entity_id, id DESC',
+  );
+  const byUser = new Map<number, { at: string; action: string }[]>();
+  for (const row of rows) {
+    const id = Number(row.entity_id);
+    if (!Number.isInteger(id)) continue;
+    const list = byUser.get(id) ?? [];
+    list.push({ at: row.at, action: row.action });
+    byUser.set(id, list);
+  }
+  return byUser;
 }

@@ -82,9 +82,10 @@ describe('a first run that fails half-way', () => {
       ['vahro.db', 'financial_year'],
       ['vahro.db', 'account'],
       ['vahro.db', 'organisation'],
+      // The admin and the admin's access are one statement.
       ['system.db', 'user'],
-      ['vahro.db', 'user'],
       ['system.db', 'user_access'],
+      ['vahro.db', 'user'],
       ['system.db', 'organisation_file'],
       ['system.db', 'setting', "NEW.key = 'session.user_id'"],
       ['vahro.db', 'setting', "NEW.key = 'session.user_id'"],
@@ -100,6 +101,10 @@ describe('a first run that fails half-way', () => {
         heal();
       }
       if (index === 4) {
+        // A failed access row leaves no admin without access behind.
+        expect(await select(page, 'system', 'SELECT count(*) AS n FROM user')).toEqual([{ n: 0 }]);
+      }
+      if (index === 5) {
         // The admin exists now: another login is still refused, and the admin's own is taken up again.
         await page.getByLabel('Login name').fill('ravi');
         await finishFails(page, 'setup has already been done');

@@ -70,8 +70,8 @@ export function HomeScreen() {
   const contactsOn = layout.some((e) => e.id === 'contacts' && e.on) || customising;
   const contacts = useRead(
     `${organisation?.id ?? ''}`,
-    organisation && contactsOn ? `${organisation.id}|${dataVersion}` : null,
-    () => readActiveContacts(organisation!.id),
+    organisation && contactsOn ? `${organisation.id}|${dataVersion}|${app.lang}` : null,
+    () => readActiveContacts(organisation!.id, app.lang),
   );
 
   if (!year) return <p className="card">{t.entryNoYear}</p>;

@@ -12,7 +12,8 @@ import { readOpenings } from '../../data/ops/openings';
 import { readMoneyInOut, readYearSums } from '../../data/ops/yearSums';
 import { booksConnection, systemConnection } from '../../data/connections';
 import { incomeAndExpenditure } from '../../data/statements';
-import { type Contact, CONTACT_ROLES, type YearRecord } from '../../data/types';
+import { sortContacts } from '../../data/contactList';
+import type { Contact, YearRecord } from '../../data/types';
 
 export interface Read<T> {
   value: T | undefined;
@@ -103,17 +104,7 @@ export async function readPreviousInOut(previous: YearRecord, from: string, to: 
   return readMoneyInOut(await booksConnection(), previous.id, from, to);
 }
 
-const roleRank = (c: Contact) => CONTACT_ROLES.indexOf(c.role);
-const collator = new Intl.Collator(undefined, { sensitivity: 'base' });
-
-/** Contacts in their sort order: the role's place, then the name without regard to case or accents, then id. */
-export function sortContacts(contacts: readonly Contact[]): Contact[] {
-  return [...contacts].sort(
-    (a, b) => roleRank(a) - roleRank(b) || collator.compare(a.name, b.name) || a.id - b.id,
-  );
-}
-
-/** The organisation's active contacts in sort order. */
-export async function readActiveContacts(organisationId: number): Promise<Contact[]> {
-  return sortContacts(await activeContactsOf(await systemConnection(), [organisationId]));
+/** The organisation's active contacts in their sort order. */
+export async function readActiveContacts(organisationId: number, lang: string): Promise<Contact[]> {
+  return sortContacts(await activeContactsOf(await systemConnection(), [organisationId]), lang);
 }

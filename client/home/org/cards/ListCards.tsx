@@ -1,11 +1,12 @@
 // The cards of lists: the top heads of the year, the recent entries, the largest entries of the month
 // and the organisation's contacts.
 import type { Account, Contact, Voucher } from '../../../data/types';
+import { contactRoleText } from '../../../data/contactList';
 import { displayDate } from '../../../domain/dates';
 import { formatAmount } from '../../../domain/money';
 import { useApp } from '../../../state/app';
 import { useMay } from '../../../state/useMay';
-import { fill, type TextKey } from '../../../text/catalogue';
+import { fill } from '../../../text/catalogue';
 import {
   accountLabel,
   accountName,
@@ -216,11 +217,6 @@ export function LargestBody({
 
 const SHOWN_CONTACTS = 6;
 
-function roleText(t: Record<TextKey, string>, contact: Contact): string {
-  if (contact.role === 'other' && contact.roleTitle.trim() !== '') return contact.roleTitle;
-  return t[`cRole${contact.role.charAt(0).toUpperCase()}${contact.role.slice(1)}` as TextKey];
-}
-
 export function ContactsBody({ contacts }: { contacts: readonly Contact[] | undefined }) {
   const { t, go } = useApp();
   const mayManage = useMay('contacts.manage');
@@ -234,7 +230,7 @@ export function ContactsBody({ contacts }: { contacts: readonly Contact[] | unde
           {contacts.slice(0, SHOWN_CONTACTS).map((c) => (
             <li key={c.id}>
               <span className="contact-name">{c.name}</span>
-              <span className="muted">{roleText(t, c)}</span>
+              <span className="muted">{contactRoleText(t, c)}</span>
               <span className="contact-phone">{c.phone1 || c.phone2}</span>
             </li>
           ))}
