@@ -112,6 +112,12 @@ describe('the cards over a small year', () => {
       month: null,
     });
     expect(todayFigures(balances, [], year, '2026-06-01', kindOf)).toEqual({ kind: 'noEntries' });
+    expect(todayFigures(balances, [], year, '2025-06-01', kindOf)).toMatchObject({
+      kind: 'today',
+      hasEntries: false,
+      yearHasEntries: false,
+      month: null,
+    });
   });
 
   it('the combined money of cash, banks and investments at month ends equals the balances', () => {

@@ -99,6 +99,8 @@ export type TodayFigures =
       cash: number;
       /** Whether the day itself has a counted entry. */
       hasEntries: boolean;
+      /** Whether the year has any counted entry. */
+      yearHasEntries: boolean;
       /** Only for today: the month so far. */
       month: (InOut & { key: string }) | null;
     };
@@ -137,6 +139,7 @@ export function todayFigures(
     ...onDay,
     cash: cashAtEndOf(ordered, balances.get(CASH_CODE)?.opening ?? 0, day),
     hasEntries,
+    yearHasEntries,
     month,
   };
 }

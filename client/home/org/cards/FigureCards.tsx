@@ -51,7 +51,11 @@ export function TodayBody({
           <Money paise={figures.cash} />
         </dd>
       </dl>
-      {!figures.hasEntries ? <p className="small-note">{t.todayNone}</p> : null}
+      {!figures.yearHasEntries ? (
+        <p className="small-note">{t.todayNoneYear}</p>
+      ) : !figures.hasEntries ? (
+        <p className="small-note">{t.todayNone}</p>
+      ) : null}
       {month ? (
         <div className="month-so-far">
           <p className="month-title">
