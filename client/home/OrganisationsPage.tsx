@@ -309,7 +309,7 @@ export function OrganisationCard({
             {figures.summary ? (
               <>
                 {figures.summary.yearLabel}{' '}
-                <span className="muted">
+                <span className="muted as-on">
                   {fill(t.dashTrustsAsOn, { date: displayDate(figures.summary.asOn) })}
                 </span>
               </>

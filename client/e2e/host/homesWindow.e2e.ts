@@ -149,4 +149,15 @@ it('shows both homes with real figures, the bell and customise mode in the windo
   await screenshot(driver, 'home-customise.png');
   await driver.keys('\uE00C');
   await until(driver, "return !document.querySelector('.customise-bar');", 'customise mode left');
+
+  // Back on the all-organisations home, the organisation opened last leads the overview (dark).
+  await driver.execute(
+    "window.nivakhaApp.current.setTheme('dark'); window.nivakhaApp.current.switchOrganisation();",
+  );
+  await until(
+    driver,
+    'return !!document.querySelector(\'[data-card="recent"] .organisation-card .figures\');',
+    'the last opened',
+  );
+  await screenshot(driver, 'homes-overview-dark.png');
 });
