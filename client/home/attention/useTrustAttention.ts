@@ -104,16 +104,23 @@ export function useTrustAttention(): TrustAttention {
   const [computed, setComputed] = useState<{ file: string; notices: Notice[] | null } | null>(null);
   useEffect(() => {
     if (!ready || !organisation || !facts) return;
-    const timer = setTimeout(() => {
-      let notices: Notice[] | null = null;
-      try {
-        notices = noticesOf(facts, organisation.file, year, years, held);
-      } catch {
-        // A failed computation leaves the bell without a count.
-      }
-      setComputed({ file: organisation.file, notices });
-    }, 0);
-    return () => clearTimeout(timer);
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    // After the next frame has been drawn, so that the screen's own figures show first.
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => {
+        let notices: Notice[] | null = null;
+        try {
+          notices = noticesOf(facts, organisation.file, year, years, held);
+        } catch {
+          // A failed computation leaves the bell without a count.
+        }
+        setComputed({ file: organisation.file, notices });
+      }, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      if (timer !== undefined) clearTimeout(timer);
+    };
   }, [ready, facts, organisation, year, years, held]);
   const notices = computed !== null && computed.file === organisation?.file ? computed.notices : null;
 

@@ -63,7 +63,7 @@ export function homeData(books: YearBooks, balances: Balances, year: FinancialYe
     accounts: new Map(accounts.map((a) => [a.code, a])),
     kindOf,
     position,
-    today: todayFigures(balances, vouchers, year, today, kindOf),
+    today: todayFigures(balances, vouchers, year, today, kindOf, position.cash),
     months: monthlyIncomeExpense(accounts, vouchers, year),
     money: monthlyMoney(accounts, balances, vouchers, year, asOn),
     heads: topHeads(accounts, balances),

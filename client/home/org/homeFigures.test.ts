@@ -99,6 +99,8 @@ describe('the cards over a small year', () => {
   it('today: money in and out leave own-money movements out; cash at the day end', () => {
     const day = todayFigures(balances, vouchers, year, '2025-04-03', kindOf);
     expect(day).toMatchObject({ kind: 'today', received: 0, paid: 0, cash: 85_000, hasEntries: true });
+    // The cash of the position as on today, when given, is the cash of the day's end.
+    expect(todayFigures(balances, vouchers, year, '2025-04-03', kindOf, 85_000)).toEqual(day);
     const april = todayFigures(balances, vouchers, year, '2025-04-02', kindOf);
     expect(april).toMatchObject({
       received: 20_000,

@@ -115,20 +115,23 @@ export function todayFigures(
   year: FinancialYear,
   today: string,
   kindOf: KindOf,
+  /** Cash in hand at the end of today, when the caller has it (the position as on today). */
+  cashToday?: number,
 ): TodayFigures {
   const ordered = inBookOrder(vouchers);
+  const isToday = insideYear(today, year);
   let lastDay: string | null = null;
-  let yearHasEntries = false;
+  let hasEntries = false;
   for (const voucher of ordered) {
     if (voucher.void || !insideYear(voucher.date, year)) continue;
-    yearHasEntries = true;
     if (lastDay === null || voucher.date > lastDay) lastDay = voucher.date;
+    if (voucher.date === today) hasEntries = true;
   }
-  const isToday = insideYear(today, year);
+  const yearHasEntries = lastDay !== null;
   const day = isToday ? today : lastDay;
   if (day === null) return { kind: 'noEntries' };
+  if (!isToday) hasEntries = true;
   const onDay = moneyInOut(ordered, kindOf, day, day);
-  const hasEntries = ordered.some((v) => !v.void && v.date === day);
   const month =
     isToday && yearHasEntries
       ? { key: today.slice(0, 7), ...moneyInOut(ordered, kindOf, `${today.slice(0, 7)}-01`, today) }
@@ -137,7 +140,10 @@ export function todayFigures(
     kind: isToday ? 'today' : 'lastDay',
     day,
     ...onDay,
-    cash: cashAtEndOf(ordered, balances.get(CASH_CODE)?.opening ?? 0, day),
+    cash:
+      isToday && cashToday !== undefined
+        ? cashToday
+        : cashAtEndOf(ordered, balances.get(CASH_CODE)?.opening ?? 0, day),
     hasEntries,
     yearHasEntries,
     month,
