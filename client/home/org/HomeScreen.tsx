@@ -4,13 +4,14 @@ import './home.css';
 import { useEffect, useMemo, useState } from 'react';
 import { VoucherDialog } from '../../books/entry/VoucherDialog';
 import { closeChecks } from '../../data/statements';
-import type { Voucher } from '../../data/types';
+import type { Voucher, YearRecord } from '../../data/types';
 import { todayIso } from '../../domain/dates';
 import { insideYear } from '../../domain/years';
 import { useApp } from '../../state/app';
 import { useYearBooks } from '../../state/books';
 import { endCustomising, useCustomising } from '../../state/customise';
 import { useWriteRunner } from '../../state/writeRunner';
+import type { HeldBooks } from '../../state/yearBooksStore';
 import { fill, type TextKey } from '../../text/catalogue';
 import { CardBoard, type CardContent } from '../layout/CardBoard';
 import { useCardLayout } from '../layout/useCardLayout';
@@ -18,7 +19,7 @@ import { QuickActions, YearEndBody } from './cards/ActionCards';
 import { ChartBody, ChartSwitch, useChartView } from './cards/ChartCard';
 import { CashBody, todayTitle, TodayBody, YearBody } from './cards/FigureCards';
 import { ContactsBody, LargestBody, RecentBody, TopHeadsBody } from './cards/ListCards';
-import { homeData } from './homeData';
+import { homeData, type HomeData } from './homeData';
 import { comparison, previousMonthSpan, sameDateLastYear, yearEndDue } from './homeFigures';
 import {
   previousYearOf,
@@ -29,6 +30,17 @@ import {
   useRead,
 } from './homeReads';
 import { ORG_CARDS, type OrgCardId, orgLayoutKey } from './orgCards';
+
+// The figures of the books last shown, kept for coming back to the home while they are still held.
+const computed = new WeakMap<HeldBooks, { year: YearRecord; today: string; data: HomeData }>();
+
+function homeDataOf(held: HeldBooks, year: YearRecord, today: string): HomeData {
+  const known = computed.get(held);
+  if (known && known.year === year && known.today === today) return known.data;
+  const data = homeData(held.books, held.balances, year, today);
+  computed.set(held, { year, today, data });
+  return data;
+}
 
 const placeholders: Partial<Record<OrgCardId, TextKey>> = {
   yearEnd: 'dashPhYearEnd',
@@ -52,10 +64,7 @@ export function HomeScreen() {
   const family = `${organisation?.file ?? ''}|${year?.id ?? ''}`;
   const key = `${family}|${dataVersion}`;
   const held = year && view.held?.key.yearId === year.id ? view.held : null;
-  const data = useMemo(
-    () => (held && year ? homeData(held.books, held.balances, year, today) : null),
-    [held, year, today],
-  );
+  const data = useMemo(() => (held && year ? homeDataOf(held, year, today) : null), [held, year, today]);
   const backupLastAt = useRead(family, year ? key : null, readBackupLastAt);
   const previous = year ? previousYearOf(year, years) : null;
   const lastYearDate = data ? sameDateLastYear(data.asOn) : null;
