@@ -81,7 +81,8 @@ export async function withOrganisationHistory<T>(
   organisation: { id: number; file: string },
   read: (source: HistorySource, books: Connection) => Promise<T>,
 ): Promise<T> {
-  const books = await openOtherBooks(organisation.file);
+  // A listed file that is missing fails the read instead of being made anew, empty.
+  const books = await openOtherBooks(organisation.file, { existing: true });
   try {
     return await read(organisationHistory(books, system, organisation.id), books);
   } finally {

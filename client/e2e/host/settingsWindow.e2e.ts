@@ -128,7 +128,7 @@ it('walks every tab of the settings for each role, saves the details, switches a
     [asha],
   );
   expect(logs).toBe('home');
-  await choose(driver, "//label[contains(@class, 'settings-choose')]//select", 'Access logs');
+  await press(driver, "//button[@role='tab'][normalize-space()='Access logs']");
   await driver.findElement("//table//td[normalize-space()='Organisation: changed']");
   await screenshot(driver, 'access-logs-organisation.png');
   await choose(driver, "//label[normalize-space()='Log of']/following-sibling::select", 'This PC');

@@ -63,7 +63,7 @@ function stepTo(asked: number, view: LogView | null): PageStep {
 export function AccessLogsTab() {
   const { t, organisations } = useApp();
   const sources = useMemo(() => adminOrganisations(organisations), [organisations]);
-  if (sources.length === 0) return <p className="card">{t.adminOnly}</p>;
+  if (sources.length === 0) return <p className="admin-only">{t.adminOnly}</p>;
   return <AccessLogs />;
 }
 
