@@ -161,8 +161,17 @@ export interface FileDialogOptions {
 /** The chosen file, or null when the user cancelled. */
 export const openFileDialog = (options: FileDialogOptions = {}) =>
   invoke<string | null>('shell_open_file', { ...options });
-export const saveFileDialog = (options: FileDialogOptions = {}) =>
-  invoke<string | null>('shell_save_file', { ...options });
+// Test builds only: a window test cannot reach the native dialog, so it gives the answer beforehand
+// and reads what the dialog was asked to propose.
+const saveAnswers: Array<string | null> = [];
+const saveDialogsAsked: FileDialogOptions[] = [];
+export const saveFileDialog = (options: FileDialogOptions = {}): Promise<string | null> => {
+  if (import.meta.env.MODE === 'test' && saveAnswers.length > 0) {
+    saveDialogsAsked.push(options);
+    return Promise.resolve(saveAnswers.shift() ?? null);
+  }
+  return invoke<string | null>('shell_save_file', { ...options });
+};
 export const chooseFolderDialog = (options: Omit<FileDialogOptions, 'filters'> = {}) =>
   invoke<string | null>('shell_choose_folder', { ...options });
 
@@ -236,5 +245,7 @@ if (import.meta.env.MODE === 'test') {
     pathSeparator,
     documentsFolder,
     savePdf,
+    answerSaveDialog: (path: string | null) => saveAnswers.push(path),
+    saveDialogsAsked: () => saveDialogsAsked,
   };
 }

@@ -2,6 +2,8 @@
 // screen or page in view. Screens that later versions bring show a calm placeholder meanwhile.
 import { useEffect, useRef } from 'react';
 import { AccountsScreen } from '../books/accounts/AccountsScreen';
+import { LedgerScreen } from '../books/ledger/LedgerScreen';
+import { StatementsScreen } from '../books/statements/StatementsScreen';
 import { DayBookScreen } from '../books/daybook/DayBookScreen';
 import { EntryScreen } from '../books/entry/EntryScreen';
 import { YearScreen } from '../books/year/YearScreen';
@@ -37,6 +39,8 @@ function Content() {
   }
   if (app.screen === 'home') return <HomeScreen />;
   if (app.screen === 'acc') return <AccountsScreen />;
+  if (app.screen === 'ledger') return <LedgerScreen />;
+  if (app.screen === 'stmt') return <StatementsScreen />;
   if (app.screen === 'entry') return <EntryScreen />;
   if (app.screen === 'day') return <DayBookScreen />;
   if (app.screen === 'year') return <YearScreen />;

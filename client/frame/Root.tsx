@@ -1,5 +1,6 @@
 // The whole window: the title bar, then by phase the start-up screen, first-run setup, the sign-in
 // screen or the frame; over them the toast, the idle banner and the dialogs.
+import { PrintPreview } from '../books/print/PrintPreview';
 import { FirstRun } from '../setup/FirstRun';
 import { productTitle } from '../text/language';
 import { SignIn } from '../users/SignIn';
@@ -9,7 +10,6 @@ import { Frame } from './Frame';
 import { HelpDialog } from '../controls/HelpDialog';
 import { IdleWatch } from './IdleWatch';
 import { LeaveDialog } from '../controls/LeaveDialog';
-import { Placeholder } from '../controls/Placeholder';
 import { titleBarText } from '../state/rules';
 import { StartupScreen } from './StartupScreen';
 import { TitleBar, useMaximised } from './TitleBar';
@@ -56,12 +56,7 @@ export function Root() {
         <HelpDialog t={t} topic={app.help.topic} section={app.help.section} onClose={app.closeHelp} />
       )}
       {app.printing && (
-        <div className="print-overlay" role="dialog" aria-label={t.printPreview}>
-          <Placeholder title={t.printPreview} />
-          <button type="button" className="btn" onClick={app.closePrint}>
-            {t.printClose}
-          </button>
-        </div>
+        <PrintPreview report={app.printing.report} source={app.printing.from} onClose={app.closePrint} />
       )}
       {app.welcomeOpen && app.phase !== 'loading' && (
         <Welcome

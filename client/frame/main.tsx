@@ -10,16 +10,18 @@ import { AppProvider } from '../state/AppProvider';
 import { blockReloadAndHistory } from './blockedKeys';
 import { AppController } from '../state/controller';
 import { Root } from './Root';
+import { printTestHooks } from '../books/print/testHooks';
 
 // From the moment the client loads, reloading and history navigation are blocked.
 blockReloadAndHistory();
 
 const controller = new AppController();
 
-// Test builds hand the application state, and the year's-books loader for the window benchmark,
-// to test drivers; production bundles leave them out.
+// Test builds hand the application state, the print engine's hooks and the year's-books loader for the
+// window benchmarks to test drivers; production bundles leave them out.
 if (import.meta.env.MODE === 'test') {
   (globalThis as Record<string, unknown>).nivakhaApp = controller;
+  (globalThis as Record<string, unknown>).nivakhaPrint = printTestHooks;
   (globalThis as Record<string, unknown>).nivakhaData = { openConnection, readYearBooks };
 }
 

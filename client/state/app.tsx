@@ -8,6 +8,7 @@ import type { HelpTopic, OrgScreen } from '../text/help';
 import type { Role } from '../auth/roles';
 import type { User } from '../auth/user';
 import type { NavTarget, TargetOf } from './navigation';
+import type { Report } from './report';
 
 export type { Lang } from '../text/catalogue';
 export type { Role } from '../auth/roles';
@@ -62,16 +63,7 @@ export interface LeaveGuard {
   save(): Promise<boolean>;
 }
 
-/**
- * A report handed to printReport. The print view lays it out; the frame only needs to know
- * whether it has data and which period to name when it has none.
- */
-export interface PrintableReport {
-  kind: 'table' | 'sheet';
-  title: string;
-  period: string;
-  hasData: boolean;
-}
+export type { Report } from './report';
 
 /** Another organisation's profile and print settings, when printing from the all-organisations home. */
 export interface PrintSource {
@@ -124,7 +116,7 @@ export interface AppState {
   switchOrganisation(): Promise<void>;
   refreshOrganisations(): Promise<void>;
   setHomePage(page: HomePage): void;
-  printReport(report: PrintableReport, from?: PrintSource): void;
+  printReport(report: Report, from?: PrintSource): void;
   showWelcome(): void;
 
   // ---- helpers for screens (not members of the state proper)

@@ -25,7 +25,6 @@ import type {
   NavTarget,
   Organisation,
   Phase,
-  PrintableReport,
   PrintSource,
   Screen,
   SettingsRequest,
@@ -37,6 +36,7 @@ import type {
 import type { TargetOf } from './navigation';
 import { applyAppearance, applyLang, readLocalAppearance, writeLocalAppearance } from './appearance';
 import { defaultConfig, writeConfig } from './config';
+import { type Report, reportHasData } from './report';
 import { track } from './closeWork';
 import { homeRole, yearInView } from './rules';
 import {
@@ -108,7 +108,7 @@ export interface FrameData {
   leaveOpen: boolean;
   /** An answer of the leave dialog is being carried out. */
   leaveBusy: boolean;
-  printing: { report: PrintableReport; from: PrintSource | null } | null;
+  printing: { report: Report; from: PrintSource | null } | null;
   version: string;
   /** Raised on every way back to the sign-in screen, which then starts afresh (cards, empty PIN form). */
   signInVisit: number;
@@ -667,8 +667,8 @@ export class AppController {
   setHomePage = (homePage: HomePage) => this.set({ homePage, helpSection: null });
 
   // ---- printing, welcome, help, closing
-  printReport = (report: PrintableReport, from?: PrintSource) => {
-    if (!report.hasData) {
+  printReport = (report: Report, from?: PrintSource) => {
+    if (!reportHasData(report)) {
       this.toast(this.text('noDataToPrint', { period: report.period }));
       return;
     }

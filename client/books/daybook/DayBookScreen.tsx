@@ -15,7 +15,7 @@ import { useYearBooks } from '../../state/books';
 import { useMay } from '../../state/useMay';
 import { useWriteRunner } from '../../state/writeRunner';
 import type { HeldBooks } from '../../state/yearBooksStore';
-import { accountName } from '../picker/accountLabel';
+import { dayBookReport } from '../print/reports/dayBook';
 import { VoucherDialog } from '../entry/VoucherDialog';
 import { DAY_BOOK_TABS, DayBookBar, WHOLE_YEAR } from './DayBookBar';
 import {
@@ -137,27 +137,11 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
     }
   };
 
+  // The print is the period's rows of the view without the search; cancelled vouchers never print.
   const print = () => {
-    if (!cut) return;
-    const { from, to } = period ?? { from: year.start, to: year.end };
-    const bankAccount = books?.accounts.find((a) => a.code === bankChosen);
-    const title =
-      tab === 'all'
-        ? t.nDay
-        : tab === 'transfer'
-          ? t.transfersTitle
-          : tab === 'cash'
-            ? t.cashBookTitle
-            : bankAccount
-              ? fill(t.bankBookTitle, { name: `${bankAccount.code} ${accountName(bankAccount, lang)}` })
-              : t.allBanksTitle;
-    const periodLine = `${fill(t.periodRange, { from: displayDate(from), to: displayDate(to) })} · ${fill(t.yearOf, { year: year.label })}`;
-    app.printReport({
-      kind: 'table',
-      title,
-      period: periodLine,
-      hasData: cut.rows.some((r) => !r.voucher.void),
-    });
+    if (!books) return;
+    const choice = { tab, bank: bankChosen, month: month === WHOLE_YEAR ? null : month };
+    app.printReport(dayBookReport(books, year, choice, { lang, t }));
   };
 
   const failure = error ? fill(t.loadFailed, { error }) : null;

@@ -14,8 +14,9 @@ import {
   useRef,
   useState,
 } from 'react';
-import type { Account, AccountGroup } from '../../data/types';
+import type { Account } from '../../data/types';
 import { accountLabel, accountName, accountNarration, type Language } from './accountLabel';
+import { groupLabelKey } from './groupLabel';
 import { looksLikeCash, offeredAccounts, searchAccounts, SEARCH_LIMIT } from './accountSearch';
 import { formatAmount, formatBalance } from '../../domain/money';
 import type { Translate } from '../../controls/translate';
@@ -58,9 +59,7 @@ export interface AccountPickerProps {
   ref?: Ref<AccountPickerHandle>;
 }
 
-export function groupLabelKey(group: AccountGroup): string {
-  return `group${group[0]?.toUpperCase()}${group.slice(1)}`;
-}
+export { groupLabelKey };
 
 export function AccountPicker({
   t,

@@ -1,8 +1,9 @@
 // The organisation home in Chromium against a real nivakha-host, on 10 February 2026: its cards over
 // a year of entries (with last year's for the comparisons), the quick actions, the largest-voucher
-// edit link for a manager only, customise mode (tick, move, reset with its question, Escape, Done
-// stored per user), a stored layout that cannot be read, and the bell: its red dot clears on opening
-// and returns with a new notice; the contacts reminder's "Don't remind me".
+// edit link for a manager only, a top head's link to its ledger on that account, customise mode (tick,
+// move, reset with its question, Escape, Done stored per user), a stored layout that cannot be read,
+// and the bell: its red dot clears on opening and returns with a new notice; the contacts reminder's
+// "Don't remind me".
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -15,7 +16,7 @@ import { yearFromLabel } from '../../domain/years';
 import { expectAccessible } from '../axe';
 import { chromiumPerFile } from '../browser';
 import { appState, callApp } from './app';
-import { execute, hasText, poll, select, visible } from './gate';
+import { containsText, execute, hasText, poll, select, visible } from './gate';
 import { openScreen, prepareTrust, type TrustUser } from './trust';
 
 const chromium = chromiumPerFile();
@@ -134,6 +135,17 @@ describe('what the home offers', () => {
     await card(page, 'actions').getByRole('button', { name: '+ New receipt' }).click();
     await poll(async () => (await appState(page)).screen).toBe('entry');
     expect((await appState(page)).navTarget).toEqual({ screen: 'entry', target: { type: 'receipt' } });
+  });
+
+  it('opens the ledger of a top head on that account', async () => {
+    const { page } = await openHome('asha');
+    // Electricity is where the most went: eleven bills, ₹33,000 in all.
+    await card(page, 'topHeads').getByRole('button', { name: 'Open the Ledger of Electricity' }).click();
+    await poll(async () => (await appState(page)).screen).toBe('ledger');
+    expect((await appState(page)).navTarget).toEqual({ screen: 'ledger', target: { accountCode: 201 } });
+    await hasText(page.locator('.ledger-count'), '11 entries');
+    await containsText(page.locator('.ledger-picker .picker-card-label'), 'Electricity');
+    await hasText(page.locator('.stat-strip .amount-out dd'), '₹33,000');
   });
 
   it('links the largest vouchers to their correction for a manager, not for data entry', async () => {

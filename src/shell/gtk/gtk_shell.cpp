@@ -3,7 +3,11 @@
 // replies), events, window operations, the close flow and restart.
 #include "shell/gtk/gtk_shell.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -351,6 +355,28 @@ gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
   return FALSE;
 }
 
+namespace {
+
+// WebKit's own memory limit for a web process is 3 GB on any machine, and from half of it on it
+// frees memory on the page's own thread, again every half minute while the page stays above. The
+// page holds the year's books in view and, while a report prints, every page of it laid out at
+// once: a whole year's cash book of a large trust takes well over that, and the window stopped
+// answering for minutes after such a print. The limit is the machine's memory instead, never
+// less than WebKit's own, so that its memory policies start at the same share of the machine.
+constexpr std::uint64_t kWebKitMemoryLimitMb = 3072;
+
+guint web_memory_limit_mb() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const std::uint64_t machine_mb =
+      pages > 0 && page_size > 0
+          ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size) / (1024 * 1024)
+          : 0;
+  return static_cast<guint>(std::clamp<std::uint64_t>(machine_mb, kWebKitMemoryLimitMb, G_MAXUINT));
+}
+
+}  // namespace
+
 WebKitWebContext* GtkShell::make_context() {
   WebKitWebsiteDataManager* manager = nullptr;
   if (options_.web_data_folder) {
@@ -361,7 +387,11 @@ WebKitWebContext* GtkShell::make_context() {
   } else {
     manager = webkit_website_data_manager_new_ephemeral();
   }
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, web_memory_limit_mb());
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                  "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   g_object_unref(manager);
   register_app_scheme(context);
 #ifdef NIVAKHA_TEST_BUILD

@@ -1,0 +1,111 @@
+// The report model a screen hands to printReport: a table (Day Book, books, ledger, trial balance,
+// access log) or a two-sided sheet (Income & expenditure, Balance sheet). Reports are plain data
+// built by pure functions; the print view lays them out on A4 pages.
+import type { YearMonth } from '../domain/years';
+
+export interface ReportColumn {
+  key: string;
+  heading: string;
+  /** Percent of the table width. */
+  width: number;
+  /** Right-aligned (amounts). */
+  right?: boolean;
+  /** Rows carry their amount in `sums`; page breaks carry its running total. */
+  summed?: boolean;
+}
+
+export interface ReportRow {
+  /** Cell text per column key; a line break separates the main line from a smaller second line. */
+  cells: Readonly<Record<string, string>>;
+  /** Paise per summed column. */
+  sums?: Readonly<Record<string, number>>;
+  /** The running balance in paise after the row. */
+  balance?: number;
+  /** Running balances of the extra balance columns, by column key. */
+  extraBalances?: Readonly<Record<string, number>>;
+  /** Bold on a grey fill. */
+  strong?: boolean;
+  /** Struck through, grey. */
+  struck?: boolean;
+}
+
+export interface CarrySpec {
+  /** The column that holds "Brought forward" and "Carried forward". */
+  labelColumn: string;
+  balanceColumn?: string;
+  /** How the carried balance is written; amount without symbol when absent. */
+  formatBalance?: (paise: number) => string;
+  extraBalanceColumns?: readonly string[];
+}
+
+export type FilePeriod =
+  | { kind: 'year'; label: string }
+  | { kind: 'month'; month: Pick<YearMonth, 'key'> }
+  | { kind: 'range'; from: string; to: string }
+  | { kind: 'asOn'; date: string };
+
+export type FileKind =
+  | { kind: 'dayBook' }
+  | { kind: 'cashBook' }
+  | { kind: 'bankBook'; code?: number }
+  | { kind: 'allBanks' }
+  | { kind: 'transfers' }
+  | { kind: 'ledger'; code: number; nameEn: string }
+  | { kind: 'incomeExpenditure' }
+  | { kind: 'balanceSheet' }
+  | { kind: 'trialBalance' }
+  | { kind: 'history' };
+
+/** What the file is named after: the report kind and its period. */
+export interface FileDescriptor {
+  report: FileKind;
+  period: FilePeriod;
+}
+
+export interface TableReport {
+  kind: 'table';
+  title: string;
+  period: string;
+  columns: readonly ReportColumn[];
+  rows: readonly ReportRow[];
+  /** Null: no carry rows at all. */
+  carry: CarrySpec | null;
+  /** Printed after the last row, on the last page only. */
+  totals: readonly ReportRow[];
+  /** When absent, the report has data when any row is not strong. */
+  hasData?: boolean;
+  file?: FileDescriptor;
+}
+
+export type SheetRow =
+  | { kind: 'group'; label: string }
+  /** An item: code (empty for a result row such as Surplus), name and the amount in paise. */
+  | { kind: 'item'; code: string; name: string; amount: number };
+
+export interface SheetSide {
+  heading: string;
+  rows: readonly SheetRow[];
+  total: number;
+}
+
+export interface SheetReport {
+  kind: 'sheet';
+  title: string;
+  period: string;
+  left: SheetSide;
+  right: SheetSide;
+  /** Printed above the sides (a balance sheet that does not tally). */
+  banner?: string;
+  file?: FileDescriptor;
+}
+
+export type Report = TableReport | SheetReport;
+
+/** A sheet has data when either side has an account row; a table when any row is not strong. */
+export function reportHasData(report: Report): boolean {
+  if (report.kind === 'sheet') {
+    const accountRow = (row: SheetRow) => row.kind === 'item' && row.code !== '';
+    return report.left.rows.some(accountRow) || report.right.rows.some(accountRow);
+  }
+  return report.hasData ?? report.rows.some((row) => !row.strong);
+}
