@@ -2,7 +2,8 @@
 // nivakha-host: an organisation's log and the PC's, entries of one second in order of their ids
 // across both files, the sign-in kind with failed recoveries and without PIN resets, one person's
 // entries, dates marked and ignored when unreadable or outside the books' years, the pager forward
-// and back, the report handed to printing, and what a user who is admin nowhere sees.
+// and back, the report handed to the print preview (an organisation's and this PC's), and what a
+// user who is admin nowhere sees.
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -212,6 +213,49 @@ describe('an organisation’s log and the PC’s', () => {
       'Village Water Trust',
       true,
     ]);
+    // The preview lays out the organisation's pages, oldest first.
+    const preview = page.getByRole('dialog', { name: 'Print preview' });
+    await poll(() => preview.getAttribute('data-state')).toBe('ready');
+    const paper = () =>
+      preview.locator('.pv-print .pp-page').evaluateAll((pages) =>
+        pages.map((p) => ({
+          org: p.querySelector('.pp-name')?.textContent ?? null,
+          title: p.querySelector('.pp-title-row')?.textContent ?? null,
+          heading: [...p.querySelectorAll('thead th')].map((th) => th.textContent),
+          rows: [...p.querySelectorAll('tbody tr')].map((tr) =>
+            [...tr.querySelectorAll('td')].map((td) => td.textContent).join(' | '),
+          ),
+          foot: p.querySelector('.pp-foot')?.textContent ?? '',
+        })),
+      );
+    const pages = await paper();
+    expect([pages[0]?.org, pages[0]?.title]).toEqual([
+      'Village Water Trust',
+      'Access logs20-06-2025 – 20-06-2025',
+    ]);
+    expect(pages[0]?.heading).toEqual(['When', 'Who', 'What', 'Details']);
+    expect(pages.flatMap((p) => p.rows)).toEqual(
+      Array.from(
+        { length: 45 },
+        (_, i) =>
+          `20-06-2025 10:${String(i + 1).padStart(2, '0')} | Asha Patel | Data: backed up | File: /media/usb/copy-${i + 1}.db`,
+      ),
+    );
+    expect(pages.at(-1)?.foot).toContain(`Page ${pages.length} of ${pages.length} · Made with Nivakha`);
+    await page.keyboard.press('Escape');
+    await preview.waitFor({ state: 'detached' });
+
+    // This PC's log prints its own entries without an organisation's head.
+    await choose(page, 'Log of', 'This PC');
+    await hasText(range, 'Showing 1–15 of 15');
+    await page.getByRole('button', { name: 'Print' }).click();
+    await poll(() => preview.getAttribute('data-state')).toBe('ready');
+    const pcPages = await paper();
+    expect(pcPages.map((p) => p.org)).toEqual([null]);
+    expect(pcPages[0]?.rows.map((r) => r.split(' | ').at(-1))).toEqual(
+      Array.from({ length: 15 }, (_, i) => `File: /media/usb/copy-${(i + 1) * 3}.db`),
+    );
+    expect(pcPages[0]?.foot).toContain('Page 1 of 1 · Made with Nivakha');
   });
 
   it('shows a user who is admin nowhere that only an admin can see it', async () => {

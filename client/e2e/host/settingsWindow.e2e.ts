@@ -2,10 +2,26 @@
 // smallest size (1024 × 640), for each role as a new user meets them: the admin changes the
 // organisation's details and saves them with Ctrl+S, the manager switches a configuration box, the
 // data-entry user finds only the contacts, and the admin reads the access logs of the organisation
-// and of this PC. A screenshot of every tab each role sees is kept in the build's test artefacts.
+// and of this PC and saves the organisation's as a PDF, read back with poppler. A screenshot of every
+// tab each role sees, and the PDF's first page, are kept in the build's test artefacts.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { afterEach, expect, it } from 'vitest';
 import type { Driver } from './webdriver';
-import { choose, press, screenshot, startWindow, toastIs, typeInto, until } from './windowSteps';
+import {
+  button,
+  choose,
+  keepFirstPage,
+  press,
+  readPdf,
+  savePreviewAsPdf,
+  screenshot,
+  startWindow,
+  toastIs,
+  typeInto,
+  until,
+} from './windowSteps';
 
 const cleanups: Array<() => Promise<void>> = [];
 afterEach(async () => {
@@ -131,6 +147,30 @@ it('walks every tab of the settings for each role, saves the details, switches a
   await press(driver, "//button[@role='tab'][normalize-space()='Access logs']");
   await driver.findElement("//table//td[normalize-space()='Organisation: changed']");
   await screenshot(driver, 'access-logs-organisation.png');
+
+  // Printed: the organisation's head, the entries oldest first, saved as an A4 PDF.
+  const out = mkdtempSync(path.join(tmpdir(), 'nivakha-access-log-pdf-'));
+  cleanups.push(async () => rmSync(out, { recursive: true, force: true }));
+  await press(driver, button('Print'));
+  const pdf = path.join(out, 'access-logs.pdf');
+  const proposed = await savePreviewAsPdf(driver, pdf);
+  expect(path.basename(proposed)).toMatch(/^AccessLogs_(\d\d-\d\d-\d{4})_to_\1_VWTA\.pdf$/);
+  const printed = readPdf(pdf);
+  expect([printed.pages, printed.size]).toEqual([1, [595, 842]]);
+  const page = printed.text[0]!;
+  expect(page).toContain('Village Water Trust, Anand');
+  expect(page).toMatch(/Access logs\s+\d\d-\d\d-\d{4} – \d\d-\d\d-\d{4}/);
+  expect(page).toMatch(/When\s+Who\s+What\s+Details/);
+  expect(page).toMatch(
+    /Asha Patel\s+Organisation: changed\s+Name \(English\): Village Water Trust → Village/,
+  );
+  expect(page).toContain('Prepared by: Asha Patel');
+  expect(page).toMatch(/Page 1 of 1 · Made with Nivakha/);
+  expect(printed.fonts).toContain('HindVadodara');
+  keepFirstPage(pdf, 'access-logs-pdf');
+  await press(driver, button('Close'));
+  await until(driver, "return document.querySelector('.print-preview') === null;", 'the preview closed');
+
   await choose(driver, "//label[normalize-space()='Log of']/following-sibling::select", 'This PC');
   await driver.findElement("//table//td[normalize-space()='User Mira Shah: created']");
   await driver.execute("window.nivakhaApp.current.setTheme('dark');");

@@ -2,19 +2,8 @@
 // sums and no totals, named AccessLogs and the dates it covers.
 import type { LogEntry } from '../../data/ops/history';
 import { displayDate, todayIso } from '../../domain/dates';
+import type { TableReport } from '../../state/report';
 import { logLine, type LogTextContext } from './logText';
-
-export interface AccessLogReport {
-  kind: 'table';
-  title: string;
-  period: string;
-  columns: readonly { key: string; heading: string; width: number }[];
-  rows: readonly { cells: Readonly<Record<string, string>> }[];
-  carry: null;
-  totals: readonly never[];
-  hasData: boolean;
-  file: { report: { kind: 'history' }; period: { kind: 'range'; from: string; to: string } };
-}
 
 /**
  * The report of `entries` (oldest first). Its dates are the filter's, else those of the oldest and
@@ -25,7 +14,7 @@ export function accessLogReport(
   filter: { from?: string | null; to?: string | null },
   ctx: LogTextContext,
   today: string = todayIso(),
-): AccessLogReport {
+): TableReport {
   const { t } = ctx;
   const oldest = entries[0]?.at.slice(0, 10);
   const newest = entries[entries.length - 1]?.at.slice(0, 10);
