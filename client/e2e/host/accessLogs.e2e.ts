@@ -215,7 +215,7 @@ describe('an organisation’s log and the PC’s', () => {
     ]);
     // The preview lays out the organisation's pages, oldest first.
     const preview = page.getByRole('dialog', { name: 'Print preview' });
-    await poll(() => preview.getAttribute('data-state')).toBe('ready');
+    await poll(() => preview.getAttribute('data-state', { timeout: 2_000 })).toBe('ready');
     const paper = () =>
       preview.locator('.pv-print .pp-page').evaluateAll((pages) =>
         pages.map((p) => ({
@@ -249,7 +249,7 @@ describe('an organisation’s log and the PC’s', () => {
     await choose(page, 'Log of', 'This PC');
     await hasText(range, 'Showing 1–15 of 15');
     await page.getByRole('button', { name: 'Print' }).click();
-    await poll(() => preview.getAttribute('data-state')).toBe('ready');
+    await poll(() => preview.getAttribute('data-state', { timeout: 2_000 })).toBe('ready');
     const pcPages = await paper();
     expect(pcPages.map((p) => p.org)).toEqual([null]);
     expect(pcPages[0]?.rows.map((r) => r.split(' | ').at(-1))).toEqual(
