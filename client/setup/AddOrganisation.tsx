@@ -8,6 +8,7 @@ import { useApp } from '../state/app';
 import { fill } from '../text/catalogue';
 import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
 import { Dialog } from '../controls/Dialog';
+import { useFocusFirstError } from '../controls/initialFocus';
 import { HelpDot } from '../controls/GatePage';
 import { firstYearChoice, systemAccounts } from './newBooks';
 import { ProfileForm } from './ProfileForm';
@@ -25,6 +26,7 @@ export interface AddOrganisationProps {
 export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps) {
   const { t, user, toast } = useApp();
   const form = useRef<HTMLFormElement>(null);
+  const focusFirstError = useFocusFirstError(form);
   const years = useState(() => firstYearChoice(new Date()))[0];
   const [profile, setProfile] = useState(newProfile);
   const [errors, setErrors] = useState<ProfileErrors>({});
@@ -50,9 +52,7 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
       );
       if (result.kind === 'errors') {
         setErrors(result.errors);
-        requestAnimationFrame(() =>
-          form.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus(),
-        );
+        focusFirstError();
       } else if (result.kind === 'notAllowed' || result.kind === 'noFile') {
         toast(t.errNotAllowed);
         setProblem(t.errNotAllowed);

@@ -12,6 +12,8 @@ import { shortNameOf } from '../../state/rules';
 import { useMay } from '../../state/useMay';
 import type { HeldBooks } from '../../state/yearBooksStore';
 import { fill } from '../../text/catalogue';
+import { accessLogReport } from '../../settings/accessLog/logReport';
+import { readPcUsers, readYearLog } from '../../settings/accessLog/accessLogData';
 import { csvWordsOf } from '../export/useExportCsv';
 import { pageContextOf } from '../print/pageContext';
 import { makePackFolder } from './packFolder';
@@ -21,11 +23,13 @@ import { type PackEnd, PackOverlay } from './PackOverlay';
 
 export function AuditPackCard({ year, held }: { year: YearRecord; held: HeldBooks | null }) {
   const app = useApp();
-  const { t, tx, lang, config, user, org } = app;
+  const { t, tx, lang, config, user, org, organisation } = app;
   const mayPrint = useMay('reports.print');
   const [starting, setStarting] = useState(false);
   const [job, setJob] = useState<PackJob | null>(null);
   if (!mayPrint) return null;
+  // The year's access log goes into the pack only for an admin of this organisation.
+  const withLog = organisation?.role === 'admin';
 
   const start = async () => {
     if (!held || starting || job) return;
@@ -36,6 +40,23 @@ export function AuditPackCard({ year, held }: { year: YearRecord; held: HeldBook
       if (!place) return;
       const words = { lang, t };
       const printedAt = localTimestamp();
+      const today = todayIso();
+      const accessLog =
+        withLog && organisation
+          ? async () => {
+              const [found, users] = await Promise.all([
+                readYearLog(user.id, organisation.id, year),
+                readPcUsers(),
+              ]);
+              const names = new Map(users.map((u) => [u.id, u.name]));
+              return accessLogReport(
+                found.entries,
+                { from: year.start, to: year.end },
+                { t, englishOnly: found.englishOnly, userNames: names },
+                today,
+              );
+            }
+          : undefined;
       const printing = { org, printBrand: config.printBrand, lang, t, userName: user.name, printedAt };
       setJob({
         ...place,
@@ -45,8 +66,9 @@ export function AuditPackCard({ year, held }: { year: YearRecord; held: HeldBook
           year,
           words,
           hideZero: config.hideZeroBalances,
-          today: todayIso(),
+          today,
           shortName,
+          ...(accessLog ? { accessLog } : {}),
         }),
         printing,
         labels: { broughtForward: t.broughtForward, carriedForward: t.carriedForward, total: t.total },
@@ -56,7 +78,7 @@ export function AuditPackCard({ year, held }: { year: YearRecord; held: HeldBook
           year,
           madeAt: printedAt,
           madeBy: user.name,
-          accessLog: null,
+          accessLog: withLog ? 'included' : 'leftOut',
         },
       });
     } catch (e) {
@@ -83,6 +105,7 @@ export function AuditPackCard({ year, held }: { year: YearRecord; held: HeldBook
     <section className="card year-card" aria-labelledby="year-pack-title">
       <h2 id="year-pack-title">{t.packTitle}</h2>
       <p>{tx('packText', { year: year.label })}</p>
+      <p className="muted">{withLog ? t.packLogIn : t.packLogOut}</p>
       <div className="card-actions">
         <BusyButton busy={starting || job !== null || held === null} onClick={() => void start()}>
           {t.packMake}

@@ -4,6 +4,7 @@ import { chart, rupees, voucher } from '../../data/books.fixture';
 import type { YearBooks } from '../../data/types';
 import { yearFromLabel } from '../../domain/years';
 import { catalogue } from '../../text/catalogue';
+import { accessLogReport } from '../../settings/accessLog/logReport';
 import { reportFileName } from '../print/fileName';
 import { cancelledVouchersReport } from '../print/reports/cancelled';
 import { manifestText } from './manifest';
@@ -31,8 +32,8 @@ const books: YearBooks = {
 };
 
 describe('the audit pack', () => {
-  it('holds the books, the ledgers of accounts with entries or a balance, the statements and the cancelled vouchers', () => {
-    const entries = packEntries({
+  it('holds the books, the ledgers of accounts with entries or a balance, the statements and the cancelled vouchers', async () => {
+    const input = {
       books,
       balances: balancesOf(books.accounts, books.openings, books.vouchers),
       year,
@@ -40,7 +41,8 @@ describe('the audit pack', () => {
       hideZero: true,
       today: '2026-06-30',
       shortName: 'Seva Trust',
-    });
+    };
+    const entries = packEntries(input);
     expect(entries.map((e) => e.name)).toEqual([
       'DayBook_FY2025-26_Seva-Trust',
       'CashBook_FY2025-26_Seva-Trust',
@@ -56,7 +58,17 @@ describe('the audit pack', () => {
     ]);
     // Each name is the one its report's print would propose.
     for (const entry of entries)
-      expect(`${entry.name}.pdf`).toBe(reportFileName(entry.build(), 'Seva Trust'));
+      expect(`${entry.name}.pdf`).toBe(reportFileName(await entry.build(), 'Seva Trust'));
+    // With the access log, it comes last, named for the year's days as its print is.
+    const log = accessLogReport(
+      [],
+      { from: year.start, to: year.end },
+      { t: catalogue.en, englishOnly: true, userNames: new Map() },
+    );
+    const withLog = packEntries({ ...input, accessLog: () => Promise.resolve(log) });
+    expect(withLog.map((e) => e.name).slice(0, -1)).toEqual(entries.map((e) => e.name));
+    expect(withLog.at(-1)?.name).toBe('AccessLogs_01-04-2025_to_31-03-2026_Seva-Trust');
+    expect(`${withLog.at(-1)!.name}.pdf`).toBe(reportFileName(log, 'Seva Trust'));
     expect(packFolderName(year, 'Seva Trust', 1)).toBe('AuditPack_2025-26_Seva-Trust');
     expect(packFolderName(year, 'સેવા', 3)).toBe('AuditPack_2025-26_3');
   });

@@ -1,7 +1,7 @@
 // The reports of a year's audit pack, in the order they are written, each with the name its PDF and
 // CSV take: the Day Book, the cash book, each bank book and the ledger of each account that has
-// entries or a balance, the three statements, the cancelled vouchers, and the access log when the
-// caller may include it. Pure. A report is built only when its turn comes, so that a large year is
+// entries or a balance, the three statements, the cancelled vouchers, and the year's access log when
+// the caller may include it. Pure. A report is built only when its turn comes, so that a large year is
 // never held as every report at once.
 import type { Balances } from '../../data/balances';
 import type { FinancialYear, YearBooks } from '../../data/types';
@@ -23,7 +23,8 @@ import { type Statements, statementRows } from '../statements/statementRows';
 export interface PackEntry {
   /** The file name without its extension: the report's PDF name. */
   name: string;
-  build: () => Report;
+  /** Made when its turn comes; the access log is read from the files then. */
+  build: () => Report | Promise<Report>;
 }
 
 export interface PackInput {
@@ -37,13 +38,13 @@ export interface PackInput {
   today: string;
   /** The organisation's short name for files. */
   shortName: string;
-  /** The year's access log, when the pack may include it. */
-  accessLog?: { file: FileDescriptor; title: string; build: () => Report };
+  /** The year's access log (named AccessLogs with the year's first and last day), when the pack may include it. */
+  accessLog?: () => Promise<Report>;
 }
 
 export function packEntries(input: PackInput): PackEntry[] {
   const { books, balances, year, words, shortName } = input;
-  const named = (title: string, file: FileDescriptor, build: () => Report): PackEntry => ({
+  const named = (title: string, file: FileDescriptor, build: PackEntry['build']): PackEntry => ({
     name: reportFileName({ title, file }, shortName).replace(/\.pdf$/, ''),
     build,
   });
@@ -96,8 +97,8 @@ export function packEntries(input: PackInput): PackEntry[] {
     ),
   ];
   if (input.accessLog) {
-    const log = input.accessLog;
-    entries.push(named(log.title, log.file, log.build));
+    const range = { kind: 'range', from: year.start, to: year.end } as const;
+    entries.push(named('', { report: { kind: 'history' }, period: range }, input.accessLog));
   }
   return entries;
 }

@@ -63,9 +63,9 @@ export async function writePack(
   };
   try {
     for (const entry of job.entries) {
-      const report = entry.build();
       const pdf = `${entry.name}.pdf`;
       begin(pdf);
+      const report = await entry.build();
       const plan = await planPages(
         surfaces.measure,
         report,

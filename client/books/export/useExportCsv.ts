@@ -2,11 +2,11 @@
 // without data is not written; one export runs at a time.
 import { useState } from 'react';
 import { failureText } from '../../data/connection';
+import type { Profile } from '../../data/types';
 import { useApp } from '../../state/app';
 import { type Report, reportHasData } from '../../state/report';
 import { shortNameOf } from '../../state/rules';
-import { fill } from '../../text/catalogue';
-import type { TextTable } from '../../text/catalogue';
+import { fill, type TextTable } from '../../text/catalogue';
 import { reportCsvName } from '../print/fileName';
 import type { CsvWords } from './csv';
 import { saveReportCsv } from './saveCsv';
@@ -18,26 +18,28 @@ export const csvWordsOf = (t: TextTable): CsvWords => ({
   side: t.side,
 });
 
-export function useExportCsv(): { busy: boolean; exportCsv: (build: () => Report | null) => Promise<void> } {
+export interface CsvExporter {
+  busy: boolean;
+  /** Exports what `build` makes now (nothing when it makes nothing), named for the open organisation. */
+  exportCsv: (build: () => Report | null) => Promise<void>;
+  /** Exports a report already made, named for `org` (another organisation's report). */
+  exportReport: (report: Report, org: Profile | null) => Promise<void>;
+}
+
+export function useExportCsv(): CsvExporter {
   const app = useApp();
   const [busy, setBusy] = useState(false);
-  const exportCsv = async (build: () => Report | null) => {
+  const exportReport = async (report: Report, org: Profile | null) => {
     if (busy) return;
     const { t } = app;
-    const report = build();
-    if (!report) return;
     if (!reportHasData(report)) {
       app.toast(fill(t.noDataToExport, { period: report.period }));
       return;
     }
     setBusy(true);
     try {
-      const path = await saveReportCsv(
-        app.user.id,
-        report,
-        reportCsvName(report, shortNameOf(app.org)),
-        csvWordsOf(t),
-      );
+      const name = reportCsvName(report, shortNameOf(org));
+      const path = await saveReportCsv(app.user.id, report, name, csvWordsOf(t));
       if (path !== null) app.toast(fill(t.csvSaved, { file: path }));
     } catch (e) {
       app.toast(fill(t.csvSaveFailed, { error: failureText(e) }));
@@ -45,5 +47,10 @@ export function useExportCsv(): { busy: boolean; exportCsv: (build: () => Report
       setBusy(false);
     }
   };
-  return { busy, exportCsv };
+  const exportCsv = async (build: () => Report | null) => {
+    if (busy) return;
+    const report = build();
+    if (report) await exportReport(report, app.org);
+  };
+  return { busy, exportCsv, exportReport };
 }

@@ -3,14 +3,12 @@
 // checks it, every PDF opened with pdfinfo, Gujarati kept in the CSVs, the cancelled voucher only in
 // its own list; and a pack stopped part-way, which leaves only complete files and no manifest.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { readCsv } from '../../books/export/readCsv.fixture';
-import { artefactDir } from './paths';
 import { type Books, openBooks } from './windowBooks';
-import { button, screenshot, toastIs, until } from './windowSteps';
+import { button, keepFirstPage, screenshot, toastIs, until } from './windowSteps';
 
 const cleanups: Array<() => Promise<void>> = [];
 afterEach(async () => {
@@ -113,6 +111,8 @@ describe('the audit pack', () => {
         'IncomeExpenditure_FY2025-26_ABC',
         'BalanceSheet_as-on_ABC',
         'CancelledVouchers_FY2025-26_ABC',
+        // Asha is admin here: the year's access log is in the pack.
+        'AccessLogs_01-04-2025_to_31-03-2026_ABC',
       ],
     );
     expect(listed).toEqual(names.flatMap((n) => [`${n}.pdf`, `${n}.csv`]));
@@ -121,7 +121,7 @@ describe('the audit pack', () => {
     expect(manifest).toMatch(
       /^# Audit pack of Shri Seva Trust\n# Financial year 2025-26: 01-04-2025 to 31-03-2026\n# The year is open/,
     );
-    expect(manifest).toMatch(/by Asha Patel\n/);
+    expect(manifest).toMatch(/by Asha Patel\n# The access log of the year is included\.\n/);
 
     // sha256sum checks every line; each listed size is the file's.
     const checked = execFileSync('sha256sum', ['--strict', '-c', 'MANIFEST.txt'], { cwd: folder }).toString();
@@ -169,13 +169,7 @@ describe('the audit pack', () => {
       execFileSync('pdftotext', [path.join(folder, 'CancelledVouchers_FY2025-26_ABC.pdf'), '-']).toString(),
     ).toContain('entered twice');
     // A look at the new list on paper.
-    const pages = mkdtempSync(path.join(tmpdir(), 'nivakha-pack-pages-'));
-    cleanups.push(async () => rmSync(pages, { recursive: true, force: true }));
-    const first = path.join(pages, 'cancelled');
-    const pdf = path.join(folder, 'CancelledVouchers_FY2025-26_ABC.pdf');
-    execFileSync('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', '-singlefile', pdf, first]);
-    mkdirSync(artefactDir, { recursive: true });
-    copyFileSync(`${first}.png`, path.join(artefactDir, 'audit-pack-cancelled-vouchers.png'));
+    keepFirstPage(path.join(folder, 'CancelledVouchers_FY2025-26_ABC.pdf'), 'audit-pack-cancelled-vouchers');
   });
 
   it('stops between files when asked, leaving only whole files and no manifest', async () => {
@@ -190,7 +184,7 @@ describe('the audit pack', () => {
     );
     expect(
       await driver.execute<string>("return document.querySelector('.pack-progress').textContent;"),
-    ).toMatch(/^File \d+ of 25: [A-Za-z0-9_.-]+$/);
+    ).toMatch(/^File \d+ of 27: [A-Za-z0-9_.-]+$/);
     await screenshot(driver, 'audit-pack-progress.png');
     // Stop has the focus; Escape asks the same.
     expect(await driver.execute<string>('return document.activeElement.textContent;')).toBe('Stop');
@@ -205,8 +199,8 @@ describe('the audit pack', () => {
       60_000,
     );
     const toast = await driver.execute<string>("return document.querySelector('.toast').textContent;");
-    const written = Number(/after (\d+) of 25 files/.exec(toast)?.[1]);
-    expect(toast).toBe(`Audit pack stopped after ${written} of 25 files, without a manifest: ${folder}`);
+    const written = Number(/after (\d+) of 27 files/.exec(toast)?.[1]);
+    expect(toast).toBe(`Audit pack stopped after ${written} of 27 files, without a manifest: ${folder}`);
     const files = readdirSync(folder).sort();
     expect(files).toHaveLength(written);
     expect(files).not.toContain('MANIFEST.txt');

@@ -2,15 +2,16 @@
 // print preview, and the PDF the host writes, checked with poppler (pdfinfo, pdftotext, pdffonts,
 // pdftoppm). A first-page image of every report kind is kept in the build's test artefacts.
 //
-// Vouchers are written through the books' voucher statement (the data layer's `voucher_entry`), as
-// voucher entry does, since these tests are about what is printed.
+// The books are opened through `windowBooks.ts`: vouchers written through the books' voucher
+// statement (the data layer's `voucher_entry`), as voucher entry does, since these tests are about
+// what is printed.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { artefactDir, requireFile, windowProgram } from './paths';
-import { Driver } from './webdriver';
+import { artefactDir } from './paths';
+import type { Driver } from './webdriver';
+import { type BookVoucher as Voucher, type Books, openBooks as openBooksIn } from './windowBooks';
 
 const cleanups: Array<() => Promise<void>> = [];
 afterEach(async () => {
@@ -29,95 +30,7 @@ async function until(driver: Driver, script: string, what: string, timeoutMs = 3
 
 const button = (text: string) => `//button[normalize-space()='${text}']`;
 
-/** A one-pixel PNG logo, as the profile stores it. */
-const LOGO =
-  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
-
-interface Account {
-  code: number;
-  group: string;
-  side: 'DR' | 'CR';
-  name: string;
-  narration?: string;
-  opening?: number;
-}
-
-interface Voucher {
-  no: number;
-  date: string;
-  type: 'receipt' | 'payment' | 'transfer';
-  narration: string;
-  /** [account, debit, credit] in paise. */
-  lines: [number, number, number][];
-}
-
-interface Books {
-  accounts: Account[];
-  vouchers: Voucher[];
-}
-
-interface Run {
-  driver: Driver;
-  home: string;
-  out: string;
-}
-
-/** Starts the program on a fresh data home with an organisation, its books and Asha signed in. */
-async function openBooks(books: Books): Promise<Run> {
-  const home = mkdtempSync(path.join(tmpdir(), 'nivakha-reports-'));
-  const out = path.join(home, 'out');
-  mkdirSync(out);
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data') };
-  const driver = await Driver.start(requireFile(windowProgram), env);
-  cleanups.push(async () => {
-    await driver.stop();
-    rmSync(home, { recursive: true, force: true });
-  });
-  await driver.waitForBridge();
-  await until(driver, "return window.nivakhaApp?.current.phase === 'setup';", 'first-run setup');
-  const vouchers = books.vouchers.map((v) => ({
-    year_id: 1,
-    voucher_no: v.no,
-    date: v.date,
-    type: v.type,
-    mode: v.type === 'transfer' ? null : 'cash',
-    narration: v.narration,
-    created_at: `${v.date}T10:00:00`,
-    lines: v.lines.map(([account, debit, credit]) => ({ account, debit, credit })),
-  }));
-  const opened = await driver.executeAsync<string>(
-    `
-    const [accounts, vouchers, logo] = arguments;
-    const done = arguments[arguments.length - 1];
-    const host = window.nivakhaHost;
-    const app = window.nivakhaApp;
-    const run = (file, query, values = []) => host.invoke('db_execute', { file, query, values });
-    (async () => {
-      await run('vahro.db', "INSERT INTO organisation (id, name_gu, name_en, addr_en, city_en, pin, phone1, email, reg_no, pan, sign_en, short_name, logo) " +
-        "VALUES (1, 'સેવા ટ્રસ્ટ', 'Shri Seva Trust', 'Station Road', 'Surat', '395003', '9825012345', 'seva@example.org', 'E/1234/Surat', 'AAATS1234F', 'SECRETARY-MANAGER', 'ABC', $1)", [logo]);
-      await run('vahro.db', "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')");
-      for (const a of accounts) {
-        await run('vahro.db',
-          "INSERT INTO account_entry (code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, is_new, year_id, opening_paise) " +
-          "VALUES ($1, $2, $2, $3, $3, $4, $5, 1, 1, $6)", [a.code, a.name, a.narration ?? '', a.group, a.side, a.opening ?? 0]);
-      }
-      await run('vahro.db',
-        "INSERT INTO voucher_entry (year_id, voucher_no, date, type, mode, narration, created_by, created_at, source_ref, import_flags, lines_json) " +
-        "SELECT json_extract(value, '$.year_id'), json_extract(value, '$.voucher_no'), json_extract(value, '$.date'), json_extract(value, '$.type'), " +
-        "json_extract(value, '$.mode'), json_extract(value, '$.narration'), NULL, json_extract(value, '$.created_at'), NULL, NULL, " +
-        "json_extract(value, '$.lines') FROM json_each($1)", [JSON.stringify(vouchers)]);
-      await run('system', "INSERT INTO user (name, login, role, pin_hash, lang, created_at) VALUES ('Asha Patel', 'asha', 'admin', '!', 'en', '2025-04-01T09:00:00')");
-      await run('system', "INSERT INTO user_access (user_id, organisation_file_id, role) SELECT id, 1, 'admin' FROM user");
-      app.current.closeWelcome();
-      await app.current.signedIn({ id: 1, name: 'Asha Patel', login: 'asha', role: 'admin', active: true, mustChangePin: false, lang: 'en' });
-      await app.current.chooseOrganisation(app.current.organisations[0]);
-    })().then(() => done('opened'), (e) => done(String(e)));`,
-    [books.accounts, vouchers, LOGO],
-  );
-  expect(opened).toBe('opened');
-  await until(driver, 'return window.nivakhaApp.current.year !== null;', 'the year');
-  return { driver, home, out };
-}
+const openBooks = (books: Books) => openBooksIn(books, cleanups);
 
 async function screenshot(driver: Driver, name: string) {
   await driver.executeAsync(`
