@@ -183,17 +183,38 @@ async function pack(w: Window, folder: string, every: number, watchProgress = fa
   mkdirSync(folder, { recursive: true });
   await driver.execute('window.nivakhaHost.answerFolderDialog(arguments[0]);', [folder]);
   const started = await press(driver, 'Make audit pack');
+  // On W2: every 10 s the web process's memory from /proc, and the progress line when no earlier
+  // WebDriver call is still waiting (calls piling up while the web view prints can starve the page).
+  let asking = false;
+  let gone = 0;
   const progress = watchProgress
     ? setInterval(() => {
+        const web = webResident(w.home);
+        gone = web === 0 ? gone + 1 : 0;
+        if (asking) {
+          console.log(`  ${seconds(Date.now() - wall)}: web process ${mib(web)}, the page busy`);
+          return;
+        }
+        asking = true;
         driver
           .execute<string>("return document.querySelector('.pack-progress')?.textContent ?? '';")
-          .then((text) => console.log(`  ${seconds(Date.now() - wall)}: ${text}`))
-          .catch(() => undefined);
+          .then((text) => console.log(`  ${seconds(Date.now() - wall)}: web process ${mib(web)}, ${text}`))
+          .catch(() => undefined)
+          .finally(() => (asking = false));
       }, 10_000)
     : null;
   const wall = Date.now();
   try {
-    const done = await toastAt(driver, 'Audit pack', started, 4 * 60 * 60_000, every);
+    let check: ReturnType<typeof setInterval> | undefined;
+    const ended = new Promise<never>((_, reject) => {
+      check = setInterval(() => {
+        if (gone >= 3) reject(new Error(`the web process ended after ${seconds(Date.now() - wall)}`));
+      }, 1000);
+    });
+    const done = await Promise.race([
+      toastAt(driver, 'Audit pack', started, 4 * 60 * 60_000, every),
+      ended,
+    ]).finally(() => clearInterval(check));
     const text = await driver.execute<string>("return document.querySelector('.toast').textContent;");
     if (!text.startsWith('Audit pack saved: ')) throw new Error(text);
     const packFolder = text.slice('Audit pack saved: '.length);

@@ -8,7 +8,7 @@ import { accessLogReport } from '../../settings/accessLog/logReport';
 import { reportFileName } from '../print/fileName';
 import { cancelledVouchersReport } from '../print/reports/cancelled';
 import { manifestText } from './manifest';
-import { packEntries, packFolderName } from './packPlan';
+import { packEntries, packFolderName, volumesOf } from './packPlan';
 
 const year = yearFromLabel('2025-26');
 const words = { lang: 'en' as const, t: catalogue.en };
@@ -121,6 +121,19 @@ describe('the audit pack', () => {
       `${'a'.repeat(64)}  DayBook_FY2025-26_ABC.pdf`,
       `${'b'.repeat(64)}  DayBook_FY2025-26_ABC.csv`,
       '',
+    ]);
+  });
+});
+
+describe('volumes of a long report', () => {
+  it('keeps a report of up to 500 pages in one PDF, and numbers the volumes of a longer one by their pages', () => {
+    expect(volumesOf('DayBook_FY2025-26_ABC', 500)).toEqual([
+      { name: 'DayBook_FY2025-26_ABC.pdf', from: 0, to: 500 },
+    ]);
+    expect(volumesOf('DayBook_FY2025-26_W2', 1201)).toEqual([
+      { name: 'DayBook_FY2025-26_W2_pages-0001-0500.pdf', from: 0, to: 500 },
+      { name: 'DayBook_FY2025-26_W2_pages-0501-1000.pdf', from: 500, to: 1000 },
+      { name: 'DayBook_FY2025-26_W2_pages-1001-1201.pdf', from: 1000, to: 1201 },
     ]);
   });
 });

@@ -108,3 +108,41 @@ export function packFolderName(year: FinancialYear, shortName: string, attempt: 
   const name = ['AuditPack', year.label, slug(shortName, 15)].filter((p) => p !== '').join('_');
   return attempt <= 1 ? name : `${name}_${attempt}`;
 }
+
+/**
+ * The most pages one PDF of the pack holds. The web view prints a whole document at once, taking
+ * memory for every page and the page's thread until it is done: a whole year of a large trust
+ * (5,000 pages of Day Book) would hold gigabytes and freeze the window for minutes. Longer reports
+ * go out in volumes of this size, numbered by their pages as the footers number them.
+ */
+export const PAGES_PER_PDF = 500;
+let pagesPerPdf = PAGES_PER_PDF;
+
+/** Test builds only: a smaller volume, so that a window test of a small trust sees volumes. */
+export function setPagesPerPdf(pages: number): void {
+  pagesPerPdf = pages;
+}
+
+export interface Volume {
+  name: string;
+  /** The report's pages from `from` up to but not including `to`. */
+  from: number;
+  to: number;
+}
+
+/**
+ * One PDF named `name`.pdf for a report of at most PAGES_PER_PDF pages, else volumes named by their
+ * pages: DayBook_FY2025-26_W2_pages-0001-0500.pdf, …_pages-0501-1000.pdf (padded, so that they sort
+ * in order).
+ */
+export function volumesOf(name: string, pages: number, size = pagesPerPdf): Volume[] {
+  if (pages <= size) return [{ name: `${name}.pdf`, from: 0, to: pages }];
+  const width = String(pages).length;
+  const page = (n: number) => String(n).padStart(width, '0');
+  const volumes: Volume[] = [];
+  for (let from = 0; from < pages; from += size) {
+    const to = Math.min(pages, from + size);
+    volumes.push({ name: `${name}_pages-${page(from + 1)}-${page(to)}.pdf`, from, to });
+  }
+  return volumes;
+}

@@ -1,17 +1,18 @@
 // Writing an audit pack into its folder, one file at a time: each report's pages are prepared in
-// the window's print copy and saved as a PDF, then its rows as CSV; last the manifest, with the size
+// the window's print copy and saved as a PDF (a long report in volumes, see `volumesOf`), then its
+// rows as CSV; last the manifest, with the size
 // and SHA-256 of every file as the host reads it back from the disk. The host writes every file
 // whole under a temporary name and renames it into place, so a pack stopped at any moment holds
 // only complete files (and no manifest). Between files, and inside the slices of page preparation,
 // the window gets the thread back and the Stop request is looked at.
 import { hashFile, savePdf, writeTextFile } from '../../data/host';
-import { Cancelled, buildAllPages, type Labels, planPages } from '../print/engine';
+import { buildPages, Cancelled, type Labels, planPages } from '../print/engine';
 import { documentTitle } from '../print/fileName';
 import { pageContextOf, type PrintingFacts } from '../print/pageContext';
 import { joinPath } from '../print/paths';
 import { type CsvWords, reportCsvInSlices } from '../export/csv';
 import { type ManifestFacts, manifestText, MANIFEST_NAME, type PackFile } from './manifest';
-import type { PackEntry } from './packPlan';
+import { type PackEntry, volumesOf } from './packPlan';
 
 export interface PackJob {
   /** The pack's own folder, already made. */
@@ -45,7 +46,7 @@ export interface PackOutcome {
   total: number;
 }
 
-/** Every file of the pack, the manifest included. */
+/** Every file of the pack, the manifest included, as far as it is known before any report is laid out. */
 export const packFileCount = (entries: readonly PackEntry[]) => entries.length * 2 + 1;
 
 export async function writePack(
@@ -53,7 +54,7 @@ export async function writePack(
   surfaces: PackSurfaces,
   watch: { progress(p: PackProgress): void; stopped(): boolean },
 ): Promise<PackOutcome> {
-  const total = packFileCount(job.entries);
+  let total = packFileCount(job.entries);
   const written: string[] = [];
   const path = (name: string) => joinPath(job.folder, name, job.separator);
   const options = { cancelled: watch.stopped, progress: () => undefined };
@@ -63,8 +64,7 @@ export async function writePack(
   };
   try {
     for (const entry of job.entries) {
-      const pdf = `${entry.name}.pdf`;
-      begin(pdf);
+      begin(`${entry.name}.pdf`);
       const report = await entry.build();
       const plan = await planPages(
         surfaces.measure,
@@ -73,11 +73,17 @@ export async function writePack(
         job.labels,
         options,
       );
-      await buildAllPages(surfaces.print, plan, options);
-      if (watch.stopped()) throw new Cancelled();
-      await saveWithTitle(path(pdf), documentTitle(report, job.printing.t));
-      surfaces.print.replaceChildren();
-      written.push(pdf);
+      const volumes = volumesOf(entry.name, plan.count);
+      total += volumes.length - 1;
+      const title = documentTitle(report, job.printing.t);
+      for (const volume of volumes) {
+        begin(volume.name);
+        await buildPages(surfaces.print, plan, options, volume.from, volume.to);
+        if (watch.stopped()) throw new Cancelled();
+        await saveWithTitle(path(volume.name), title);
+        surfaces.print.replaceChildren();
+        written.push(volume.name);
+      }
 
       const csv = `${entry.name}.csv`;
       begin(csv);

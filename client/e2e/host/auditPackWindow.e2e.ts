@@ -172,6 +172,55 @@ describe('the audit pack', () => {
     keepFirstPage(path.join(folder, 'CancelledVouchers_FY2025-26_ABC.pdf'), 'audit-pack-cancelled-vouchers');
   });
 
+  it('writes a long report in volumes numbered by their pages, each listed in the manifest', async () => {
+    const long: Books = {
+      accounts: trust.accounts,
+      vouchers: Array.from({ length: 90 }, (_, i) => ({
+        no: i + 1,
+        date: `2025-${String(4 + Math.floor(i / 28)).padStart(2, '0')}-${String((i % 28) + 1).padStart(2, '0')}`,
+        type: 'receipt' as const,
+        narration: `Donation from member ${i + 1} for the annual seva of the temple`,
+        lines: [
+          [1999, rupees(100 + i), 0],
+          [101, 0, rupees(100 + i)],
+        ] as [number, number, number][],
+      })),
+    };
+    const { driver, out } = await openBooks(long, cleanups);
+    // Two pages a volume here, so that a small trust shows what a large one does at 500.
+    await driver.execute('window.nivakhaPack.setPagesPerPdf(2);');
+    await driver.execute("window.nivakhaApp.current.go('year');");
+    await until(driver, "return !!document.querySelector('#year-pack-title');", 'the audit pack card');
+    await startPack(driver, out);
+    const folder = path.join(out, 'AuditPack_2025-26_ABC');
+    await until(driver, toastIs(`Audit pack saved: ${folder}`), 'the saved toast', 120_000);
+
+    const volumes = readdirSync(folder)
+      .map((name) => /^DayBook_FY2025-26_ABC_pages-(\d+)-(\d+)\.pdf$/.exec(name))
+      .filter((m) => m !== null)
+      .map((m) => ({ name: m[0], from: Number(m[1]), to: Number(m[2]) }))
+      .sort((a, b) => a.from - b.from);
+    expect(volumes.length).toBeGreaterThanOrEqual(2);
+    const pages = volumes.at(-1)!.to;
+    expect(volumes.map((v) => [v.from, v.to])).toEqual(
+      volumes.map((_, i) => [i * 2 + 1, Math.min(pages, i * 2 + 2)]),
+    );
+    for (const v of volumes) {
+      const pdf = path.join(folder, v.name);
+      expect(Number(/^Pages:\s+(\d+)$/m.exec(execFileSync('pdfinfo', [pdf]).toString())?.[1]), v.name).toBe(
+        v.to - v.from + 1,
+      );
+      // The footers go on counting the whole report's pages, and the carried sums go on with them.
+      const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+      expect(text, v.name).toContain(`Page ${v.from} of ${pages}`);
+      if (v.from > 1) expect(text, v.name).toContain('Brought forward');
+    }
+    expect(readdirSync(folder)).toContain('DayBook_FY2025-26_ABC.csv');
+    expect(readdirSync(folder)).not.toContain('DayBook_FY2025-26_ABC.pdf');
+    const checked = execFileSync('sha256sum', ['--strict', '-c', 'MANIFEST.txt'], { cwd: folder }).toString();
+    for (const v of volumes) expect(checked).toContain(`${v.name}: OK`);
+  });
+
   it('stops between files when asked, leaving only whole files and no manifest', async () => {
     const { driver, out } = await openBooks(trust, cleanups);
     await driver.execute("window.nivakhaApp.current.go('year');");
