@@ -39,6 +39,12 @@ function kindPart(report: FileKind): string {
       return 'BalanceSheet';
     case 'trialBalance':
       return 'TrialBalance';
+    case 'scheduleVIII':
+      return 'ScheduleVIII';
+    case 'scheduleIX':
+      return 'ScheduleIX';
+    case 'receiptsPayments':
+      return 'ReceiptsPayments';
     case 'history':
       return 'AccessLogs';
   }

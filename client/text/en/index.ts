@@ -18,6 +18,7 @@ import { profile } from './profile';
 import { help } from './help';
 import { dashboard } from './dashboard';
 import { adminHome } from './adminHome';
+import { schedules } from './schedules';
 
 export const en = {
   ...access,
@@ -38,6 +39,7 @@ export const en = {
   ...help,
   ...dashboard,
   ...adminHome,
+  ...schedules,
 };
 
 /** Every key of the catalogue. */

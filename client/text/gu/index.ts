@@ -18,6 +18,7 @@ import { profile } from './profile';
 import { help } from './help';
 import { dashboard } from './dashboard';
 import { adminHome } from './adminHome';
+import { schedules } from './schedules';
 
 export const gu: Record<TextKey, string> = {
   ...access,
@@ -38,4 +39,5 @@ export const gu: Record<TextKey, string> = {
   ...help,
   ...dashboard,
   ...adminHome,
+  ...schedules,
 };
