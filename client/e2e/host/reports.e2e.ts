@@ -304,10 +304,8 @@ describe('the statements', () => {
         ],
       ]);
     expect(await totals(page)).toEqual(['Total 7,200', 'Total 7,200']);
-    // The organisation has no registration number: the caption names the year and the date.
-    expect(await page.locator('.statement-caption').innerText()).toBe(
-      'Financial year 2025-26 · as on 31-03-2026',
-    );
+    // The organisation has no registration number: the caption names the date alone.
+    expect(await page.locator('.statement-caption').innerText()).toBe('as on 31-03-2026');
     await expectAccessible(page, 'Schedule VIII');
 
     await page.getByRole('tab', { name: 'Schedule VIII', exact: true }).press('ArrowRight');

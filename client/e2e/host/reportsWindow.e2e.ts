@@ -525,7 +525,7 @@ describe('the schedules of a public trust on paper', () => {
         /^ScheduleVIII_as-on-\d\d-\d\d-\d{4}_ABC\.pdf$/,
         [
           'Schedule VIII – Balance sheet',
-          /Registration No\. E\/1234\/Surat · Financial year 2025-26 · as on \d\d-\d\d-\d{4}/,
+          /Registration No\. E\/1234\/Surat · as on \d\d-\d\d-\d{4}/,
           /Trust funds or corpus\s+Immovable properties/,
           /Add: surplus as per income and\s.*57,000/,
           /In savings accounts/,
@@ -538,8 +538,8 @@ describe('the schedules of a public trust on paper', () => {
         /^ScheduleIX_FY2025-26_ABC\.pdf$/,
         [
           'Schedule IX – Income and expenditure account',
-          /Registration No\. E\/1234\/Surat · Financial year 2025-26 · 01-04-2025 to 31-03-2026/,
-          /Surplus carried over to the balance\s.*57,000/,
+          'Registration No. E/1234/Surat · Financial year 2025-26',
+          /Surplus carried over to the\s.*57,000/,
           /Total\s+1,12,000\s+Total\s+1,12,000/,
         ],
       ],
@@ -585,6 +585,18 @@ describe('the schedules of a public trust on paper', () => {
       'the schedule lines',
     );
     await screenshot(driver, 'statements-schedule-lines.png');
+    // At the smallest window the tabs wrap within the page, in the dark theme as well.
+    await driver.setWindowRect({ width: 1024, height: 640 });
+    await driver.execute("window.nivakhaApp.current.setTheme('dark');");
+    await driver.click(await driver.findElement("//button[@role='tab'][normalize-space()='Schedule IX']"));
+    await until(driver, "return document.querySelector('.statement-caption') !== null;", 'Schedule IX');
+    expect(
+      await driver.execute<boolean>(
+        "const tabs = document.querySelector('.statements-page .tabs').getBoundingClientRect();" +
+          "return tabs.right <= document.querySelector('.statements-page').getBoundingClientRect().right;",
+      ),
+    ).toBe(true);
+    await screenshot(driver, 'statements-schedule-ix-1024-dark.png');
   });
 });
 

@@ -75,7 +75,7 @@ describe('the schedules on screen and paper', () => {
 
     const s8 = scheduleVIIIReport(s, year, '2025-09-15', trust, words);
     expect(s8.title).toBe('Schedule VIII – Balance sheet');
-    expect(s8.period).toBe('Registration No. E/1234/Surat · Financial year 2025-26 · as on 15-09-2025');
+    expect(s8.period).toBe('Registration No. E/1234/Surat · as on 15-09-2025');
     expect(s8.signature).toEqual({
       left: ['As per our report of even date', 'Auditor'],
       right: ['For Shri Seva Trust', 'Trustee'],
@@ -83,7 +83,10 @@ describe('the schedules on screen and paper', () => {
     expect(s8.banner).toBeUndefined();
     expect(reportFileName(s8, 'ABC')).toBe('ScheduleVIII_as-on-15-09-2025_ABC.pdf');
     const s9 = scheduleIXReport(s, year, { ...trust, regNo: ' ' }, words);
-    expect(s9.period).toBe('Financial year 2025-26 · 01-04-2025 to 31-03-2026');
+    expect(s9.period).toBe('Financial year 2025-26');
+    expect(scheduleIXReport(s, year, trust, words).period).toBe(
+      'Registration No. E/1234/Surat · Financial year 2025-26',
+    );
     expect(reportFileName(s9, 'ABC')).toBe('ScheduleIX_FY2025-26_ABC.pdf');
   });
 

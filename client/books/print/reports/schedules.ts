@@ -17,7 +17,11 @@ export interface TrustFacts {
   regNo: string;
 }
 
-/** "Registration No. E/1234/Surat · Financial year 2025-26 · 01-04-2025 to 31-03-2026"; without a number, the year. */
+/**
+ * "Registration No. E/1234/Surat · Financial year 2025-26", or with a date "Registration No.
+ * E/1234/Surat · as on 31-03-2026"; without a number, the year or the date alone. Short enough to
+ * stand beside the title on paper.
+ */
 export function registrationAndYear(
   words: Words,
   trust: TrustFacts,
@@ -28,10 +32,7 @@ export function registrationAndYear(
   const regNo = trust.regNo.trim();
   return [
     regNo === '' ? '' : fill(t.regNoLine, { no: regNo }),
-    fill(t.yearOf, { year: year.label }),
-    asOn === undefined
-      ? fill(t.periodRange, { from: displayDate(year.start), to: displayDate(year.end) })
-      : fill(t.asOnDate, { date: displayDate(asOn) }),
+    asOn === undefined ? fill(t.yearOf, { year: year.label }) : fill(t.asOnDate, { date: displayDate(asOn) }),
   ]
     .filter((part) => part !== '')
     .join(' · ');
