@@ -10,7 +10,7 @@
 // owed) puts the money against those on the side the money moved, shared in proportion. So
 // opening + receipts − payments = closing, to the paisa, and the closing balances are the books'.
 import { type Balances, showsInStatement } from './balances';
-import type { Account, Voucher } from './types';
+import type { Account, Voucher, VoucherLine } from './types';
 
 export interface MoneyRow {
   code: number;
@@ -58,22 +58,49 @@ export function shareInProportion(amount: number, weights: readonly number[]): n
   return shares.map(Number);
 }
 
-/** What one voucher received (positive) or paid (negative) per account it moved money against. */
-export function moneyMovedBy(voucher: Voucher, byCode: ReadonlyMap<number, Account>): Map<number, number> {
+/**
+ * Hands over what one voucher received (positive) or paid (negative) per account it moved money
+ * against. A voucher of two lines, one on cash or bank and one not, is the common case and is
+ * handed over without sharing anything out.
+ */
+export function eachMovement(
+  voucher: Voucher,
+  byCode: ReadonlyMap<number, Account>,
+  moved: (code: number, amount: number) => void,
+): void {
+  const { lines } = voucher;
+  if (lines.length === 2) {
+    const [a, b] = lines as [VoucherLine, VoucherLine];
+    const aMoney = isCashOrBank(byCode.get(a.accountCode));
+    // Two lines both on cash or bank, or both elsewhere, move no money in or out.
+    if (aMoney === isCashOrBank(byCode.get(b.accountCode))) return;
+    const [money, other] = aMoney ? [a, b] : [b, a];
+    // A voucher balances, so the other line moved by just as much.
+    const amount = money.debit - money.credit;
+    if (amount !== 0) moved(other.accountCode, amount);
+    return;
+  }
   let money = 0;
   // Per other account: credit less debit, so a source of money is positive.
   const others = new Map<number, number>();
-  for (const line of voucher.lines) {
+  for (const line of lines) {
     if (isCashOrBank(byCode.get(line.accountCode))) money += line.debit - line.credit;
     else others.set(line.accountCode, (others.get(line.accountCode) ?? 0) + line.credit - line.debit);
   }
-  const moved = new Map<number, number>();
-  if (money === 0) return moved;
+  if (money === 0) return;
   const sign = Math.sign(money);
   const onSide = [...others].filter(([, amount]) => Math.sign(amount) === sign);
-  const weights = onSide.map(([, amount]) => Math.abs(amount));
-  const shares = shareInProportion(Math.abs(money), weights);
-  onSide.forEach(([code], i) => moved.set(code, sign * (shares[i] as number)));
+  const shares = shareInProportion(
+    Math.abs(money),
+    onSide.map(([, amount]) => Math.abs(amount)),
+  );
+  onSide.forEach(([code], i) => moved(code, sign * (shares[i] as number)));
+}
+
+/** What one voucher received (positive) or paid (negative) per account it moved money against. */
+export function moneyMovedBy(voucher: Voucher, byCode: ReadonlyMap<number, Account>): Map<number, number> {
+  const moved = new Map<number, number>();
+  eachMovement(voucher, byCode, (code, amount) => moved.set(code, (moved.get(code) ?? 0) + amount));
   return moved;
 }
 
@@ -93,10 +120,10 @@ export function receiptsAndPayments(
   const paid = new Map<number, number>();
   for (const voucher of vouchers) {
     if (voucher.void) continue;
-    for (const [code, amount] of moneyMovedBy(voucher, byCode)) {
+    eachMovement(voucher, byCode, (code, amount) => {
       const book = amount > 0 ? received : paid;
       book.set(code, (book.get(code) ?? 0) + Math.abs(amount));
-    }
+    });
   }
   const money = accounts
     .filter(isCashOrBank)
