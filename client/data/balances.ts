@@ -146,3 +146,41 @@ export function sectionRows(
   }
   return rows;
 }
+
+/** One account's line totals as SQL sums them: whole year, and up to a date. */
+export interface LineTotals {
+  code: number;
+  debit: number;
+  credit: number;
+  debitUpTo: number;
+  creditUpTo: number;
+}
+
+/**
+ * The balances balancesOf gives, built from per-account line totals instead of the vouchers: with
+ * `upTo` false from the whole year's totals, with true from those up to the date they were summed
+ * to. Fails like balancesOf for totals of an account outside the chart.
+ */
+export function balancesFromSums(
+  accounts: readonly Account[],
+  openings: Openings,
+  totals: readonly LineTotals[],
+  upTo: boolean,
+): Map<number, Balance> {
+  const balances = new Map<number, Balance>();
+  for (const account of accounts) {
+    const opening = openings.get(account.code) ?? 0;
+    balances.set(account.code, { code: account.code, opening, debit: 0, credit: 0, closing: opening });
+  }
+  for (const t of totals) {
+    const balance = balances.get(t.code);
+    if (balance === undefined) throw new Error(`a voucher uses unknown account ${t.code}`);
+    balance.debit = upTo ? t.debitUpTo : t.debit;
+    balance.credit = upTo ? t.creditUpTo : t.credit;
+  }
+  for (const account of accounts) {
+    const b = balances.get(account.code) as Balance;
+    b.closing = account.normalSide === 'DR' ? b.opening + b.debit - b.credit : b.opening + b.credit - b.debit;
+  }
+  return balances;
+}

@@ -43,9 +43,12 @@ export function restoreUnderWay(): boolean {
 }
 
 /** Opens a database (the host upgrades its schema on the first open of a run) and wraps it. */
-export async function openConnection(file: string): Promise<Connection> {
+export async function openConnection(
+  file: string,
+  options: { existing?: boolean } = {},
+): Promise<Connection> {
   if (restoring) throw new Error(RESTORE_UNDER_WAY);
-  await invoke('db_open', { file });
+  await invoke('db_open', options.existing ? { file, existing: true } : { file });
   let closing: Promise<void> | null = null;
   return {
     file,

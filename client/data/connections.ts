@@ -114,9 +114,13 @@ export async function useBooksFile(file: string): Promise<void> {
   if (old) await closeQuietly(old);
 }
 
-/** A connection to another organisation's books, not shared: the caller closes it. */
-export function openOtherBooks(file: string): Promise<Connection> {
-  return openConnection(file);
+/**
+ * A connection to another organisation's books, not shared: the caller closes it. With `existing`
+ * a missing file fails ("database file not found: …") instead of being made afresh: readers and
+ * backups of listed organisations ask so, only a new organisation's setup makes its file.
+ */
+export function openOtherBooks(file: string, options: { existing?: boolean } = {}): Promise<Connection> {
+  return openConnection(file, options);
 }
 
 /** When a books connection exists, runs `action` on it and then closes it; otherwise does nothing. */

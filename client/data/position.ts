@@ -28,6 +28,42 @@ export interface Position {
   outOfYear: number;
 }
 
+/** The figures of a position that come from balances alone. */
+export type PositionFigures = Pick<
+  Position,
+  'cash' | 'banks' | 'bankTotal' | 'income' | 'expenses' | 'surplus' | 'tbDifference'
+>;
+
+/**
+ * Cash and banks from the balances on the date; income, expenses, surplus and the trial balance's
+ * difference from the whole year's. The all-organisations home gives it balances built from SQL sums.
+ */
+export function positionFigures(
+  accounts: readonly Account[],
+  wholeYear: Balances,
+  onDate: Balances,
+): PositionFigures {
+  const banks: Position['banks'] = [];
+  let bankTotal = 0;
+  for (const account of inCodeOrder(accounts)) {
+    if (account.group !== 'bank' && account.group !== 'investments') continue;
+    const closing = onDate.get(account.code)?.closing ?? 0;
+    if (!account.active && closing === 0) continue;
+    banks.push({ code: account.code, closing });
+    bankTotal += closing;
+  }
+  const ie = incomeAndExpenditure(accounts, wholeYear, false);
+  return {
+    cash: onDate.get(CASH_CODE)?.closing ?? 0,
+    banks,
+    bankTotal,
+    income: ie.totalIncome,
+    expenses: ie.totalExpenses,
+    surplus: ie.surplus,
+    tbDifference: trialBalance(accounts, wholeYear).difference,
+  };
+}
+
 /**
  * `balances` are the whole year's (from balancesOf); the year's openings are taken from them, so
  * figures on the date and for the whole year come from the same books.
@@ -38,19 +74,14 @@ export function positionOn(
   vouchers: readonly Voucher[],
   year: FinancialYear,
   date: string,
+  /** The balances up to the date, when the caller has them already. */
+  known?: Balances,
 ): Position {
-  const openings = new Map<number, number>();
-  for (const [code, balance] of balances) openings.set(code, balance.opening);
-  const onDate = balancesOf(accounts, openings, vouchers, date);
-
-  const banks: Position['banks'] = [];
-  let bankTotal = 0;
-  for (const account of inCodeOrder(accounts)) {
-    if (account.group !== 'bank' && account.group !== 'investments') continue;
-    const closing = onDate.get(account.code)?.closing ?? 0;
-    if (!account.active && closing === 0) continue;
-    banks.push({ code: account.code, closing });
-    bankTotal += closing;
+  let onDate = known;
+  if (onDate === undefined) {
+    const openings = new Map<number, number>();
+    for (const [code, balance] of balances) openings.set(code, balance.opening);
+    onDate = balancesOf(accounts, openings, vouchers, date);
   }
 
   const groupOf = groupLookup(accounts);
@@ -73,18 +104,11 @@ export function positionOn(
     }
   }
 
-  const ie = incomeAndExpenditure(accounts, balances, false);
   return {
     asOn: date,
     laterEntries,
-    cash: onDate.get(CASH_CODE)?.closing ?? 0,
-    banks,
-    bankTotal,
-    income: ie.totalIncome,
-    expenses: ie.totalExpenses,
-    surplus: ie.surplus,
+    ...positionFigures(accounts, balances, onDate),
     entryCount,
-    tbDifference: trialBalance(accounts, balances).difference,
     outOfYear,
   };
 }

@@ -254,6 +254,17 @@ export function cashBelowZeroOn(
   year: { start: string },
 ): string | null {
   if (cashOpening < 0) return year.start;
-  const book = cashBook(vouchers, cashOpening);
-  return book.rows.find((row) => !row.void && row.balance < 0)?.date ?? null;
+  // The cash book's running balance without building its rows: the bell asks this of a large year.
+  let running = cashOpening;
+  for (const voucher of inBookOrder(vouchers)) {
+    if (voucher.void) continue;
+    let moved = false;
+    for (const line of voucher.lines) {
+      if (line.accountCode !== CASH_CODE) continue;
+      moved = true;
+      running += line.debit - line.credit;
+    }
+    if (moved && running < 0) return voucher.date;
+  }
+  return null;
 }

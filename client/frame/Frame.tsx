@@ -9,6 +9,10 @@ import { EntryScreen } from '../books/entry/EntryScreen';
 import { YearScreen } from '../books/year/YearScreen';
 import { BackupPage } from '../backup/BackupPage';
 import { OrganisationsPage } from '../home/OrganisationsPage';
+import { HomeScreen } from '../home/org/HomeScreen';
+import { HomeReadingProvider } from '../home/HomeReading';
+import { HomeSettingsPage } from '../home/HomeSettingsPage';
+import { OverviewPage } from '../home/OverviewPage';
 import { UsersPage } from '../users/UsersPage';
 import { ContactsPage } from '../contacts/ContactsPage';
 import { SettingsScreen } from '../settings/SettingsScreen';
@@ -24,13 +28,16 @@ function Content() {
   const app = useFrame();
   const { t } = app;
   if (app.phase === 'adminHome') {
+    if (app.homePage === 'overview') return <OverviewPage />;
     if (app.homePage === 'trusts') return <OrganisationsPage />;
     if (app.homePage === 'users') return <UsersPage />;
     if (app.homePage === 'contacts') return <ContactsPage />;
     if (app.homePage === 'backup') return <BackupPage />;
+    if (app.homePage === 'settings') return <HomeSettingsPage />;
     const page = homePages.find((p) => p.id === app.homePage) ?? homePages[0];
     return <Placeholder title={t[page?.label ?? 'phPageOverview']} />;
   }
+  if (app.screen === 'home') return <HomeScreen />;
   if (app.screen === 'acc') return <AccountsScreen />;
   if (app.screen === 'ledger') return <LedgerScreen />;
   if (app.screen === 'stmt') return <StatementsScreen />;
@@ -75,7 +82,13 @@ export function Frame({ product }: { product: string }) {
       <div className="frame-main">
         <Header />
         <main ref={content} className="content" id="content" aria-labelledby="screen-title" tabIndex={-1}>
-          <Content />
+          {app.phase === 'adminHome' ? (
+            <HomeReadingProvider key={app.user.id}>
+              <Content />
+            </HomeReadingProvider>
+          ) : (
+            <Content />
+          )}
         </main>
         <BackupProgressLine />
       </div>

@@ -11,11 +11,16 @@ import { homePages, menuScreens } from './SideMenu';
 import { LangSwitch, ThemeButton } from '../controls/tools';
 import { UserMenu, type UserMenuItem } from './UserMenu';
 import { YearChip } from './YearChip';
+import { Bell } from '../home/attention/Bell';
+import { startCustomising, useCustomising } from '../state/customise';
 
 export function Header() {
   const app = useFrame();
   const { t, phase } = app;
   const inApp = phase === 'app';
+  const customising = useCustomising();
+  // The homes' cards can be chosen and ordered: the organisation home and the overview page.
+  const customisable = inApp ? app.screen === 'home' : app.homePage === 'overview';
 
   const titleKey: TextKey = inApp
     ? app.screen === 'set'
@@ -73,6 +78,19 @@ export function Header() {
             <Glyph name="overview" />
           </button>
         )}
+        {customisable && (
+          <button
+            type="button"
+            className="tool"
+            aria-label={t.dashCustomize}
+            title={t.dashCustomize}
+            aria-pressed={customising}
+            onClick={startCustomising}
+          >
+            <Glyph name="customise" />
+          </button>
+        )}
+        {inApp && app.organisation && <Bell key={app.organisation.file} />}
         <HelpToolButton
           t={t}
           topic={inApp ? screenHelpTopic[app.screen] : adminHomeHelpTopic}

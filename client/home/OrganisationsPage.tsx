@@ -2,15 +2,20 @@
 // as cards, with their figures as each is read; opening one, and adding one for those allowed.
 import '../controls/gate.css';
 import './organisations.css';
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { displayDate } from '../domain/dates';
 import { formatAmount } from '../domain/money';
 import { useApp, type Organisation } from '../state/app';
+import { BusyButton } from '../controls/BusyButton';
 import { Glyph } from '../controls/icons';
 import { AddOrganisationDialog } from '../setup/AddOrganisation';
 import { fill, type TextTable } from '../text/catalogue';
 import { roleTextKey } from '../auth/roles';
-import { OrganisationReading, type OrganisationFigures, type OrganisationRow } from './organisationRows';
+import { highestLevel, type Notice } from './attention/attentionList';
+import { useHomeReading } from './HomeReading';
+import type { OrganisationFigures, OrganisationRow } from './organisationRows';
+import { useBackupOne } from './useBackupOne';
+import { noticeLevelKey } from '../text/notices';
 import {
   backupIsOld,
   cityShown,
@@ -21,45 +26,21 @@ import {
 
 type View = 'list' | 'grid';
 
-/** The organisation rows, read again whenever the list or the user changes; unread ones show as loading. */
-function useOrganisationRows(organisations: readonly Organisation[], userId: number) {
-  const [read, setRead] = useState<{
-    source: readonly Organisation[];
-    rows: ReadonlyMap<string, OrganisationRow>;
-  }>({ source: organisations, rows: new Map() });
-  const reading = useRef<OrganisationReading | null>(null);
-
-  useEffect(() => {
-    const current = new OrganisationReading(organisations, (row) =>
-      setRead((before) => ({
-        source: organisations,
-        rows: new Map(before.source === organisations ? before.rows : []).set(row.organisation.file, row),
-      })),
-    );
-    reading.current = current;
-    return () => {
-      void current.stop();
-    };
-  }, [organisations, userId]);
-
-  const rows = organisations.map(
-    (organisation): OrganisationRow =>
-      (read.source === organisations ? read.rows.get(organisation.file) : undefined) ?? {
-        organisation,
-        state: 'loading',
-      },
-  );
-  /** Stops the reading and waits until its connection is closed. */
-  const stop = () => reading.current?.stop() ?? Promise.resolve();
-  return { rows, stop };
-}
-
 function RoleWord({ t, organisation }: { t: TextTable; organisation: Organisation }) {
   return <span className={`role-word role-${organisation.role}`}>{t[roleTextKey(organisation.role)]}</span>;
 }
 
 function money(paise: number): ReactNode {
   return <span className={paise < 0 ? 'negative' : undefined}>{formatAmount(paise)}</span>;
+}
+
+/** The number of notices and the highest level's word, or 0. */
+export function NoticesCell({ t, notices }: { t: TextTable; notices: readonly Notice[] }) {
+  const level = highestLevel(notices);
+  if (level === null) return <span className="muted">0</span>;
+  return (
+    <span className={`notice-count level-${level}`}>{`${notices.length} · ${t[noticeLevelKey[level]]}`}</span>
+  );
 }
 
 function Balanced({ t, figures }: { t: TextTable; figures: OrganisationFigures }) {
@@ -80,8 +61,9 @@ function LastBackup({ t, figures, now }: { t: TextTable; figures: OrganisationFi
 }
 
 export function OrganisationsPage() {
-  const { t, lang, user, organisations, chooseOrganisation, refreshOrganisations, setHomePage } = useApp();
-  const { rows, stop } = useOrganisationRows(organisations, user.id);
+  const { t, lang, organisations, chooseOrganisation, refreshOrganisations, setHomePage } = useApp();
+  const { rows } = useHomeReading();
+  const backup = useBackupOne();
   const [view, setView] = useState<View>('list');
   const [query, setQuery] = useState('');
   const [adding, setAdding] = useState(false);
@@ -94,7 +76,7 @@ export function OrganisationsPage() {
     if (opening) return;
     setOpening(true);
     try {
-      await stop();
+      // Opening stops the home's reading first.
       await chooseOrganisation(organisation);
     } finally {
       setOpening(false);
@@ -197,7 +179,15 @@ export function OrganisationsPage() {
                   </td>
                   {row.state === 'read' ? (
                     <>
-                      <td>{yearCell(row.figures)}</td>
+                      <td
+                        title={
+                          row.figures.summary
+                            ? fill(t.dashTrustsAsOn, { date: displayDate(row.figures.summary.asOn) })
+                            : undefined
+                        }
+                      >
+                        {yearCell(row.figures)}
+                      </td>
                       <td className="num">{row.figures.summary ? money(row.figures.summary.cash) : '–'}</td>
                       <td className="num">{row.figures.summary ? money(row.figures.summary.banks) : '–'}</td>
                       <td className="num">
@@ -210,7 +200,9 @@ export function OrganisationsPage() {
                         <LastBackup t={t} figures={row.figures} now={now} />
                       </td>
                       <td>{row.figures.lastEntry ? displayDate(row.figures.lastEntry) : '–'}</td>
-                      <td>–</td>
+                      <td className="wrap">
+                        <NoticesCell t={t} notices={row.figures.notices} />
+                      </td>
                     </>
                   ) : (
                     <td colSpan={8} className="muted">
@@ -240,7 +232,15 @@ export function OrganisationsPage() {
         <ul className="organisation-cards">
           {shown.map((row) => (
             <li key={row.organisation.file}>
-              <OrganisationCard row={row} lang={lang} t={t} now={now} opening={opening} onOpen={open} />
+              <OrganisationCard
+                row={row}
+                lang={lang}
+                t={t}
+                now={now}
+                opening={opening}
+                onOpen={open}
+                backup={backup}
+              />
             </li>
           ))}
           {canAdd ? (
@@ -272,6 +272,7 @@ export function OrganisationCard({
   now,
   opening,
   onOpen,
+  backup,
 }: {
   row: OrganisationRow;
   lang: 'gu' | 'en';
@@ -279,6 +280,8 @@ export function OrganisationCard({
   now: Date;
   opening: boolean;
   onOpen: (organisation: Organisation) => void;
+  /** The backup of this one organisation, offered where the user is admin. */
+  backup: { busy: boolean; backUp: (organisation: Organisation) => Promise<void> };
 }) {
   const { organisation } = row;
   const figures = row.state === 'read' ? row.figures : null;
@@ -306,7 +309,7 @@ export function OrganisationCard({
             {figures.summary ? (
               <>
                 {figures.summary.yearLabel}{' '}
-                <span className="muted">
+                <span className="muted as-on">
                   {fill(t.dashTrustsAsOn, { date: displayDate(figures.summary.asOn) })}
                 </span>
               </>
@@ -334,6 +337,10 @@ export function OrganisationCard({
           </dd>
           <dt>{t.phLastEntry}</dt>
           <dd>{figures.lastEntry ? displayDate(figures.lastEntry) : '–'}</dd>
+          <dt>{t.phNotices}</dt>
+          <dd>
+            <NoticesCell t={t} notices={figures.notices} />
+          </dd>
         </dl>
       ) : (
         <p className="muted card-state">
@@ -341,6 +348,15 @@ export function OrganisationCard({
         </p>
       )}
       <footer>
+        {organisation.role === 'admin' ? (
+          <BusyButton
+            busy={backup.busy}
+            aria-label={fill(t.phBackupTrust, { name: organisation.name })}
+            onClick={() => void backup.backUp(organisation)}
+          >
+            {t.phBackupOne}
+          </BusyButton>
+        ) : null}
         <button
           type="button"
           className="btn primary"

@@ -1,21 +1,25 @@
 // The figures of each organisation the user may open, for the all-organisations home. The books are read
-// one organisation at a time, each on a connection of its own that is closed before the next is opened; a
-// newer reading replaces an older one, and a reading can be stopped and waited for before an organisation
-// is opened.
+// one organisation at a time, each on a connection of its own that is closed before the next is opened,
+// with narrow sums rather than the year in memory; a newer reading replaces an older one, and a reading
+// can be stopped and waited for before an organisation is opened.
 import { todayIso } from '../domain/dates';
 import { insideYear } from '../domain/years';
-import { balancesOf } from '../data/balances';
+import { balancesFromSums } from '../data/balances';
 import { failureText, type Connection } from '../data/connection';
 import { openOtherBooks } from '../data/connections';
+import { listAccounts } from '../data/ops/accounts';
+import { honestLastBackupAt } from '../data/ops/backups';
+import { readOpenings } from '../data/ops/openings';
 import { readProfile } from '../data/ops/profile';
 import { lastEntryAt } from '../data/ops/vouchers';
+import { countOutsideYear, readCashBelowZero, readLastEntryDate, readYearSums } from '../data/ops/yearSums';
 import { listYears } from '../data/ops/years';
-import { positionOn } from '../data/position';
-import { readSetting } from '../data/session';
+import { positionFigures } from '../data/position';
 import { booksBalanced } from '../data/statements';
 import type { YearRecord } from '../data/types';
-import { readYearBooks } from '../data/yearBooks';
 import type { Organisation } from '../state/app';
+import { attentionList, contactsDismissalKey, type Notice } from './attention/attentionList';
+import { yearEndDue } from './org/homeFigures';
 
 export interface OrganisationSummary {
   yearLabel: string;
@@ -23,6 +27,13 @@ export interface OrganisationSummary {
   cash: number;
   banks: number;
   surplus: number;
+}
+
+export interface YearEndState {
+  /** Labels of open years that have ended, in order of start. */
+  stillOpen: string[];
+  /** The open year that holds today, from 1 February of its closing year. */
+  window: { year: string; days: number } | null;
 }
 
 export interface OrganisationFigures {
@@ -39,6 +50,9 @@ export interface OrganisationFigures {
   lastEntry: string | null;
   /** The newest `created_at` of any voucher. */
   newestCreatedAt: string | null;
+  /** The organisation's notices (scope trust). */
+  notices: Notice[];
+  yearEnd: YearEndState;
 }
 
 export type OrganisationRow =
@@ -57,29 +71,54 @@ export function yearInView(years: readonly YearRecord[], today: string): YearRec
   );
 }
 
-async function lastEntryDate(books: Connection): Promise<string | null> {
-  const rows = await books.select<{ d: string | null }>('SELECT max(date) AS d FROM voucher WHERE void = 0');
-  return rows[0]?.d ?? null;
+export function yearEndState(years: readonly YearRecord[], today: string): YearEndState {
+  const stillOpen = years
+    .filter((y) => y.status === 'open' && y.end < today)
+    .sort((a, b) => (a.start < b.start ? -1 : 1))
+    .map((y) => y.label);
+  let window: YearEndState['window'] = null;
+  for (const year of years) {
+    const due = yearEndDue(year, today);
+    if (due) window = { year: year.label, days: due.daysLeft };
+  }
+  return { stillOpen, window };
+}
+
+/** What the PC knows of an organisation that its books do not: its contacts and the user's dismissal. */
+export interface RowContext {
+  activeContacts: number;
+  dismissed: readonly string[];
 }
 
 /** The figures of one organisation's books as on `now`. */
-export async function readFigures(books: Connection, now: Date): Promise<OrganisationFigures> {
+export async function readFigures(
+  books: Connection,
+  now: Date,
+  context: RowContext = { activeContacts: 1, dismissed: [] },
+): Promise<OrganisationFigures> {
   const today = todayIso(now);
   const [profile, years, lastBackupAt, lastEntry, newestCreatedAt] = await Promise.all([
     readProfile(books),
     listYears(books),
-    readSetting(books, 'backup.lastAt'),
-    lastEntryDate(books),
+    honestLastBackupAt(books),
+    readLastEntryDate(books),
     lastEntryAt(books),
   ]);
   const year = yearInView(years, today);
   let summary: OrganisationSummary | null = null;
   let balanced: OrganisationFigures['balanced'] = null;
+  let checks = { tbDifference: 0, outsideYear: 0, cashBelowZero: null as string | null };
   if (year) {
-    const { accounts, openings, vouchers } = await readYearBooks(books, year.id);
-    const balances = balancesOf(accounts, openings, vouchers);
     const asOn = insideYear(today, year) ? today : year.end;
-    const position = positionOn(accounts, balances, vouchers, year, asOn);
+    const [accounts, openings, sums, outsideYear, cashBelowZero] = await Promise.all([
+      listAccounts(books),
+      readOpenings(books, year.id),
+      readYearSums(books, year.id, asOn),
+      countOutsideYear(books, year.id, year),
+      readCashBelowZero(books, year.id, year.start),
+    ]);
+    const wholeYear = balancesFromSums(accounts, openings, sums, false);
+    const position = positionFigures(accounts, wholeYear, balancesFromSums(accounts, openings, sums, true));
     summary = {
       yearLabel: year.label,
       asOn,
@@ -87,8 +126,24 @@ export async function readFigures(books: Connection, now: Date): Promise<Organis
       banks: position.bankTotal,
       surplus: position.surplus,
     };
-    balanced = booksBalanced(accounts, balances);
+    balanced = booksBalanced(accounts, wholeYear);
+    checks = { tbDifference: position.tbDifference, outsideYear, cashBelowZero };
   }
+  const file = books.file;
+  const notices = attentionList({
+    now,
+    year,
+    ...checks,
+    backupLastAt: lastBackupAt,
+    // The PC's own notices are the PC part's; here only the organisation's count.
+    recoveryCode: true,
+    years,
+    users: [],
+    activeContacts: context.activeContacts,
+    contactsDismissed: context.dismissed.includes(contactsDismissalKey(file)),
+    file,
+    backupFolderBytes: null,
+  }).filter((n) => n.scope === 'trust');
   return {
     nameGu: profile?.nameGu ?? '',
     nameEn: profile?.nameEn ?? '',
@@ -99,12 +154,15 @@ export async function readFigures(books: Connection, now: Date): Promise<Organis
     lastBackupAt,
     lastEntry,
     newestCreatedAt,
+    notices,
+    yearEnd: yearEndState(years, today),
   };
 }
 
 /**
- * One reading of the organisations, in list order; `report` hears each row as soon as it is ready. `stop()`
- * drops whatever is not yet reported and resolves once the connection in use is closed.
+ * One reading of the organisations, in list order; `report` hears each row as soon as it is ready and
+ * `finished` once all were read. `stop()` drops whatever is not yet reported and resolves once the
+ * connection in use is closed.
  */
 export class OrganisationReading {
   private stopped = false;
@@ -113,23 +171,46 @@ export class OrganisationReading {
   constructor(
     organisations: readonly Organisation[],
     report: (row: OrganisationRow) => void,
-    now: () => Date = () => new Date(),
+    options: {
+      now?: () => Date;
+      /** The PC's facts of each organisation, read before the first one. */
+      context?: () => Promise<(organisation: Organisation) => RowContext>;
+      finished?: () => void;
+    } = {},
   ) {
-    this.done = this.run(organisations, report, now);
+    this.done = this.run(organisations, report, options);
   }
 
   private async run(
     organisations: readonly Organisation[],
     report: (row: OrganisationRow) => void,
-    now: () => Date,
+    options: {
+      now?: () => Date;
+      context?: () => Promise<(organisation: Organisation) => RowContext>;
+      finished?: () => void;
+    },
   ): Promise<void> {
+    const now = options.now ?? (() => new Date());
+    performance.mark('nivakha:home-reading-start');
+    let contextOf: (organisation: Organisation) => RowContext = () => ({ activeContacts: 1, dismissed: [] });
+    if (options.context) {
+      try {
+        contextOf = await options.context();
+      } catch {
+        // Without the PC's facts the rows still fill; only the contacts reminder is left out.
+      }
+    }
     for (const organisation of organisations) {
       if (this.stopped) return;
       let row: OrganisationRow;
       try {
-        const books = await openOtherBooks(organisation.file);
+        const books = await openOtherBooks(organisation.file, { existing: true });
         try {
-          row = { organisation, state: 'read', figures: await readFigures(books, now()) };
+          row = {
+            organisation,
+            state: 'read',
+            figures: await readFigures(books, now(), contextOf(organisation)),
+          };
         } finally {
           await books.close().catch(() => undefined);
         }
@@ -138,6 +219,9 @@ export class OrganisationReading {
       }
       if (!this.stopped) report(row);
     }
+    if (this.stopped) return;
+    performance.mark('nivakha:home-reading-done');
+    options.finished?.();
   }
 
   stop(): Promise<void> {

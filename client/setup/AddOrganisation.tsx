@@ -8,6 +8,7 @@ import { useApp } from '../state/app';
 import { fill } from '../text/catalogue';
 import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
 import { Dialog } from '../controls/Dialog';
+import { useFocusFirstError } from '../controls/initialFocus';
 import { HelpDot } from '../controls/GatePage';
 import { type ChartChoice, firstYearChoice, systemAccounts } from './newBooks';
 import { trustChart } from './trustChart';
@@ -26,6 +27,7 @@ export interface AddOrganisationProps {
 export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps) {
   const { t, user, toast } = useApp();
   const form = useRef<HTMLFormElement>(null);
+  const focusFirstError = useFocusFirstError(form);
   const years = useState(() => firstYearChoice(new Date()))[0];
   const [profile, setProfile] = useState(newProfile);
   const [errors, setErrors] = useState<ProfileErrors>({});
@@ -52,9 +54,7 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
       );
       if (result.kind === 'errors') {
         setErrors(result.errors);
-        requestAnimationFrame(() =>
-          form.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus(),
-        );
+        focusFirstError();
       } else if (result.kind === 'notAllowed' || result.kind === 'noFile') {
         toast(t.errNotAllowed);
         setProblem(t.errNotAllowed);

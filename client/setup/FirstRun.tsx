@@ -13,7 +13,7 @@ import { AppearanceChoices } from '../settings/AppearanceChoices';
 import { fill, type TextKey } from '../text/catalogue';
 import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
 import { GatePage } from '../controls/GatePage';
-import { focusWhenFree } from '../controls/initialFocus';
+import { focusWhenFree, useFocusFirstError } from '../controls/initialFocus';
 import { PinField, TextField } from '../controls/fields';
 import { loginAsTyped, type NewUserErrors } from '../auth/inputRules';
 import { ruleMessage } from '../auth/messages';
@@ -118,10 +118,7 @@ function Wizard({ books }: { books: BooksAtStart }) {
   const profileToSave = () => (englishOnly ? withGujaratiFromEnglish(profile) : profile);
   const stepBox = useRef<HTMLDivElement>(null);
   /** After a check: the first field with an error takes focus, once the errors are drawn. */
-  const focusFirstError = () =>
-    requestAnimationFrame(() =>
-      stepBox.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus(),
-    );
+  const focusFirstError = useFocusFirstError(stepBox);
   const go = (offset: -1 | 1) => setStep(stepBeside(steps, step, offset));
 
   const next = (event: FormEvent) => {

@@ -104,7 +104,7 @@ export async function readOrganisationBackups(
     if (stopped()) return;
     let books: Connection | null = null;
     try {
-      books = await openOtherBooks(organisation.file);
+      books = await openOtherBooks(organisation.file, { existing: true });
       const [lastAt, owner] = await Promise.all([
         honestLastBackupAt(books),
         ownerOf(organisation.file, books),

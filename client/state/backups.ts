@@ -217,7 +217,8 @@ async function runSeveral(
 
     const opened: { chosen: ChosenOrganisation; books: Connection }[] = [];
     try {
-      for (const c of chosen) opened.push({ chosen: c, books: await openOtherBooks(c.file) });
+      for (const c of chosen)
+        opened.push({ chosen: c, books: await openOtherBooks(c.file, { existing: true }) });
       return await copySeveral(
         opened,
         system,
@@ -295,7 +296,7 @@ async function copySeveral(
  */
 export async function autoBackup(file: string, now = new Date()): Promise<string> {
   const system = await systemConnection();
-  const books = await openOtherBooks(file);
+  const books = await openOtherBooks(file, { existing: true });
   try {
     const key = await backupKeyFor(file, books, system).catch(() => null);
     const parts = await namePartsOf(file, books);

@@ -49,6 +49,7 @@ import {
   storeUserLanguage,
 } from './session';
 import { runStartup } from './startup';
+import { stopHomeReading } from './homeReadingGate';
 import { type BooksKey, YearBooksStore } from './yearBooksStore';
 
 export const TOAST_MS = 6_000;
@@ -562,6 +563,8 @@ export class AppController {
     const run = ++this.sessionRun;
     const user = this.data.user;
     try {
+      await stopHomeReading();
+      if (run !== this.sessionRun) return;
       const opened = await openOrganisation(organisation, user.id);
       if (run !== this.sessionRun) return;
       this.guard = null;

@@ -7,6 +7,7 @@ import { ruleMessage } from '../auth/messages';
 import { roleTextKey, type Role } from '../auth/roles';
 import { addUserInTab } from '../auth/userAdminData';
 import { BusyButton } from '../controls/BusyButton';
+import { useFocusFirstError } from '../controls/initialFocus';
 import { PinField, SelectField, TextField } from '../controls/fields';
 import { KeyForm } from '../controls/KeyForm';
 import { fill } from '../text/catalogue';
@@ -24,6 +25,7 @@ export function AddUserCard({ here, onAdded }: { here: number; onAdded: () => vo
   const [formError, setFormError] = useState<string | null>(null);
   const first = useRef<HTMLInputElement>(null);
   const box = useRef<HTMLDivElement>(null);
+  const focusFirstError = useFocusFirstError(box);
 
   const change = (next: Partial<typeof form>) => {
     setForm({ ...form, ...next });
@@ -46,8 +48,7 @@ export function AddUserCard({ here, onAdded }: { here: number; onAdded: () => vo
     const result = outcome.value;
     if (result.kind === 'errors') {
       setErrors(result.errors);
-      // The first field in error takes the focus once the errors are drawn.
-      requestAnimationFrame(() => box.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus());
+      focusFirstError();
       return;
     }
     if (result.kind !== 'ok') {

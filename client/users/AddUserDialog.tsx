@@ -9,6 +9,7 @@ import { addUserFromHome } from '../auth/userAdminData';
 import type { CellValue } from '../auth/userAdminHome';
 import { BusyButton } from '../controls/BusyButton';
 import { Dialog } from '../controls/Dialog';
+import { useFocusFirstError } from '../controls/initialFocus';
 import { PinField, TextField } from '../controls/fields';
 import { KeyForm } from '../controls/KeyForm';
 import type { OrganisationFile } from '../data/types';
@@ -37,6 +38,7 @@ export function AddUserDialog({
   const [errors, setErrors] = useState<NewUserErrors>({});
   const [formError, setFormError] = useState<string | null>(null);
   const box = useRef<HTMLDivElement>(null);
+  const focusFirstError = useFocusFirstError(box);
 
   const changed = () => {
     setErrors({});
@@ -70,7 +72,7 @@ export function AddUserDialog({
     const result = outcome.value;
     if (result.kind === 'errors') {
       setErrors(result.errors);
-      requestAnimationFrame(() => box.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus());
+      focusFirstError();
       return;
     }
     if (result.kind === 'noOrganisation') return setFormError(t.phAddUserNoTrust);

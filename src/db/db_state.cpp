@@ -100,7 +100,7 @@ void DbState::reap_loop() {
   }
 }
 
-void DbState::open(const std::string& name) {
+void DbState::open(const std::string& name, bool create) {
   std::lock_guard lock(registry_mutex_);
   if (auto it = registry_.find(name); it != registry_.end()) {
     ++it->second.count;
@@ -111,6 +111,7 @@ void DbState::open(const std::string& name) {
     bool created = false;
     std::error_code ec;
     if (!std::filesystem::exists(resolved.file, ec)) {
+      if (!create) throw CommandError("database file not found: " + name);
       create_folders(resolved.file.parent_path());
       try {
         Db db = Db::open(resolved.file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

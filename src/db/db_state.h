@@ -62,7 +62,9 @@ class DbState {
   DbState& operator=(const DbState&) = delete;
   ~DbState();
 
-  void open(const std::string& name);
+  // A missing books or system file is created (and upgraded) unless `create` is false: then the
+  // open fails with "database file not found: <name>" and nothing is written.
+  void open(const std::string& name, bool create = true);
   void close(const std::string& name);
   ExecResult execute(const std::string& name, const std::string& query, const nlohmann::json& values);
   // The rows as a JSON array text.

@@ -20,6 +20,7 @@ enum class ArgType {
   Boolean,     // true or false, required
   Path,        // a string that names a file or folder or becomes part of a file name, required
   PathOrNull,  // such a string or null; absent counts as null
+  OptionalBoolean,  // true, false or null; absent counts as null
 };
 
 struct Arg {
@@ -73,6 +74,9 @@ void check_args(std::string_view command, const std::vector<Arg>& spec, const nl
       case ArgType::PathOrNull:
         if (present && !it->is_null() && !it->is_string()) fail(std::string(arg.name) + " must be a string or null");
         break;
+      case ArgType::OptionalBoolean:
+        if (present && !it->is_null() && !it->is_boolean()) fail(std::string(arg.name) + " must be true, false or null");
+        break;
     }
     // The system reads a name only up to a NUL: a name with one inside would
     // be judged whole here and used cut short there.
@@ -98,9 +102,12 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
   table_ = {
       {"db_open",
        true,
-       {{"file", ArgType::Path}},
+       {{"file", ArgType::Path}, {"existing", ArgType::OptionalBoolean}},
        [this, file](const nlohmann::json& a) {
-         db_.open(file(a));
+         // existing: true opens only a file that is there (the all-organisations home reads the
+         // listed files and must not make an empty one for a file that went missing).
+         auto existing = a.find("existing");
+         db_.open(file(a), !(existing != a.end() && existing->is_boolean() && existing->get<bool>()));
          return std::string("null");
        }},
       {"db_close",

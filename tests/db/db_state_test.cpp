@@ -59,6 +59,26 @@ TEST(DbState, NewFilesAreCreatedInWalModeWithTheirFolder) {
   EXPECT_EQ(ch.select("vahro.db", "SELECT journal_mode FROM pragma_journal_mode")[0]["journal_mode"], "wal");
 }
 
+TEST(DbState, AFileAskedForAsExistingIsNeverMade) {
+  Channel ch(options());
+  for (const json& bad : {json(1), json("yes")}) {
+    Outcome o = ch.call("db_open", {{"file", "org-003.db"}, {"existing", bad}});
+    EXPECT_EQ(o.error, "invalid arguments for command db_open: existing must be true, false or null");
+  }
+  Outcome missing = ch.call("db_open", {{"file", "org-003.db"}, {"existing", true}});
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.error, "database file not found: org-003.db");
+  EXPECT_FALSE(fs::exists(ch.data_folder() / "org-003.db"));
+  EXPECT_EQ(ch.call("db_select", {{"file", "org-003.db"}, {"query", "SELECT 1"}, {"values", json::array()}}).error,
+            "database org-003.db not loaded");
+  // Once the file is there it opens, as does an absent or false flag on a missing one.
+  EXPECT_TRUE(ch.call("db_open", {{"file", "org-003.db"}, {"existing", false}}).ok);
+  EXPECT_TRUE(ch.call("db_close", {{"file", "org-003.db"}}).ok);
+  EXPECT_TRUE(ch.call("db_open", {{"file", "org-003.db"}, {"existing", true}}).ok);
+  EXPECT_TRUE(ch.call("db_open", {{"file", "org-004.db"}, {"existing", nullptr}}).ok);
+  EXPECT_TRUE(fs::exists(ch.data_folder() / "org-004.db"));
+}
+
 TEST(DbState, EveryConnectionEnforcesForeignKeysAndGuardsAgainstReplace) {
   Channel ch(options());
   ch.open("vahro.db");

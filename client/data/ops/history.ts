@@ -143,7 +143,7 @@ export async function withOtherOrganisationHistory<T>(
   organisation: { id: number; file: string },
   read: (source: HistorySource) => Promise<T>,
 ): Promise<T> {
-  const books = await openOtherBooks(organisation.file);
+  const books = await openOtherBooks(organisation.file, { existing: true });
   try {
     return await read(organisationHistory(books, system, organisation.id));
   } finally {

@@ -141,6 +141,25 @@ export async function waitForPhase(page: Page, phase: string): Promise<void> {
   if (outcome.error !== undefined) throw new Error(`start-up failed: ${outcome.error}`);
 }
 
+/**
+ * Waits until the books of the organisation just opened from the home are read: its profile and years come
+ * after the phase turns to `app` (the home left both empty), so a test that reads them waits for this first.
+ */
+export async function waitForBooks(page: Page): Promise<void> {
+  await page.waitForFunction(
+    () => {
+      const app = (
+        window as unknown as {
+          nivakhaApp?: { current: { phase: string; org: unknown; years: unknown[] } };
+        }
+      ).nivakhaApp?.current;
+      return app?.phase === 'app' && app.org !== null && app.years.length > 0;
+    },
+    undefined,
+    { timeout: 20_000 },
+  );
+}
+
 /** The application state's plain data (its operations and the text table left out). */
 export interface AppData {
   lang: string;

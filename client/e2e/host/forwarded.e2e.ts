@@ -13,8 +13,14 @@ import { startServer, type TestServer } from './server';
 const chromium = chromiumPerFile();
 const cleanups = chromium.cleanups;
 
-/** A server over a host with its own data folder, and a page on it with the bridge loaded. */
-async function openPage(dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-forwarded-'))): Promise<Page> {
+/**
+ * A server over a host with its own data folder, and a page on it with the bridge loaded; `prepare` runs
+ * before the page's own code.
+ */
+async function openPage(
+  dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-forwarded-')),
+  prepare?: (page: Page) => Promise<unknown>,
+): Promise<Page> {
   const server: TestServer = await startServer({
     hostProgram: requireFile(hostProgram),
     bundleDir: requireFile(testBundle),
@@ -29,8 +35,9 @@ async function openPage(dataHome = mkdtempSync(path.join(tmpdir(), 'nivakha-forw
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   cleanups.push(async () => expect(errors).toEqual([]));
+  await prepare?.(page);
   await page.goto(server.url);
-  await page.waitForFunction(() => 'nivakhaHost' in window);
+  await page.waitForFunction(() => (window as { nivakhaHost?: unknown }).nivakhaHost !== undefined);
   return page;
 }
 
@@ -85,14 +92,31 @@ it('forwards host events to the page', async (context) => {
     }
     throw e;
   }
-  const page = await openPage(dataHome);
-  const seen = await page.evaluate(async () => {
-    const host = (window as unknown as { nivakhaHost: Host }).nivakhaHost;
-    const events: unknown[] = [];
-    host.listen('db-upgrading', (payload) => events.push(payload));
-    await host.invoke('db_open', { file: 'vahro.db' });
-    for (let i = 0; i < 50 && events.length === 0; i++) await new Promise((r) => setTimeout(r, 20));
-    return events;
-  });
-  expect(seen).toEqual(['vahro.db']);
+  // The page's own start-up opens the books file as well, and may be first to: the listener is in place
+  // as the bridge comes into being, before any of the page's code can ask the host anything.
+  const page = await openPage(dataHome, (page) =>
+    page.addInitScript(() => {
+      const seen: unknown[] = [];
+      let bridge: Host | undefined;
+      Object.defineProperty(window, 'nivakhaHost', {
+        configurable: true,
+        get: () => bridge,
+        set: (value: Host) => {
+          bridge = value;
+          value.listen('db-upgrading', (payload) => seen.push(payload));
+        },
+      });
+      (window as unknown as { upgradesSeen: unknown[] }).upgradesSeen = seen;
+    }),
+  );
+  await page.evaluate(() =>
+    (window as unknown as { nivakhaHost: Host }).nivakhaHost.invoke('db_open', { file: 'vahro.db' }),
+  );
+  // The event comes over the event stream, the answer over its own request: either may arrive first.
+  await expect
+    .poll(() => page.evaluate(() => (window as unknown as { upgradesSeen: unknown[] }).upgradesSeen), {
+      timeout: 15_000,
+      interval: 50,
+    })
+    .toEqual(['vahro.db']);
 });

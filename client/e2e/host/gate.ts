@@ -98,13 +98,17 @@ export function failWrites(pc: Pc, file: string, table: string, when = '1'): () 
 
 /** Waits for a condition of the page; the host's answers and PBKDF2 may take a few seconds. */
 export const poll = <T>(read: () => Promise<T>) => expect.poll(read, { timeout: 15_000, interval: 50 });
+// Each read of a poll gives up soon on an element that is not there, so that the poll's own time decides:
+// a read that waited as long as Playwright would (30 s), once more after the poll's time ran out, let a
+// missing element end the whole test by its time limit instead of by the step that failed.
+const READ = { timeout: 2_000 };
 export const visible = (locator: Locator) => locator.waitFor({ state: 'visible', timeout: 15_000 });
 export const focused = (locator: Locator) =>
-  poll(() => locator.evaluate((element) => element === document.activeElement)).toBe(true);
-export const disabled = (locator: Locator) => poll(() => locator.isDisabled()).toBe(true);
+  poll(() => locator.evaluate((element) => element === document.activeElement, undefined, READ)).toBe(true);
+export const disabled = (locator: Locator) => poll(() => locator.isDisabled(READ)).toBe(true);
 export const hasText = (locator: Locator, text: string) =>
-  poll(async () => (await locator.textContent())?.trim()).toBe(text);
+  poll(async () => (await locator.textContent(READ))?.trim()).toBe(text);
 export const containsText = (locator: Locator, text: string) =>
-  poll(async () => (await locator.textContent()) ?? '').toContain(text);
-export const hasValue = (locator: Locator, value: string) => poll(() => locator.inputValue()).toBe(value);
+  poll(async () => (await locator.textContent(READ)) ?? '').toContain(text);
+export const hasValue = (locator: Locator, value: string) => poll(() => locator.inputValue(READ)).toBe(value);
 export const hasCount = (locator: Locator, count: number) => poll(() => locator.count()).toBe(count);

@@ -10,7 +10,7 @@ import { saveAccount } from '../../data/ops/accounts';
 import { writeOpenings } from '../../data/ops/openings';
 import { listYears } from '../../data/ops/years';
 import type { AccountGroup } from '../../data/types';
-import { type AppRun, appState, callApp, dismissWelcome, startApp, waitForPhase } from './app';
+import { type AppRun, appState, callApp, dismissWelcome, startApp, waitForBooks, waitForPhase } from './app';
 import { addPcUser, type Files, prepareData, setUpPc } from './prepared';
 
 export interface TrustUser {
@@ -96,6 +96,7 @@ export async function openScreen(
   await waitForPhase(page, 'adminHome');
   await callApp(page, 'chooseOrganisation', (await appState(page)).organisations[0]);
   await waitForPhase(page, 'app');
+  await waitForBooks(page);
   await callApp(page, 'go', screen);
   cleanups.push(async () => expect(run.errors).toEqual([]));
   return run;

@@ -14,7 +14,7 @@ import { listYears } from '../../data/ops/years';
 import { writeSetting } from '../../data/session';
 import { expectAccessible } from '../axe';
 import { chromiumPerFile } from '../browser';
-import { type AppRun, appState, callApp, dismissWelcome, startApp, waitForPhase } from './app';
+import { type AppRun, appState, callApp, dismissWelcome, startApp, waitForBooks, waitForPhase } from './app';
 import { execute, hasText, poll, select, visible } from './gate';
 import { addPcUser, prepareData, setUpPc } from './prepared';
 
@@ -90,6 +90,7 @@ async function openYearScreen(login: string, time = new Date(2026, 3, 2, 10, 0, 
   await waitForPhase(page, 'adminHome');
   await callApp(page, 'chooseOrganisation', (await appState(page)).organisations[0]);
   await waitForPhase(page, 'app');
+  await waitForBooks(page);
   await callApp(page, 'go', 'year');
   return run;
 }
