@@ -1,7 +1,8 @@
 // The report model a screen hands to printReport: a table (Day Book, books, ledger, trial balance,
-// access log) or a two-sided sheet (Income & expenditure, Balance sheet). Reports are plain data
-// built by pure functions; the print view lays them out on A4 pages, and exports write the same
-// rows as CSV (money columns as plain figures, from `figures`).
+// access log) or a two-sided sheet (Income & expenditure, Balance sheet, Schedules VIII and IX,
+// Receipts and payments). Reports are plain data built by pure functions; the print view lays them
+// out on A4 pages, and exports write the same rows as CSV (money columns as plain figures, from
+// `figures`).
 import type { Side } from '../domain/money';
 import type { YearMonth } from '../domain/years';
 
@@ -65,6 +66,9 @@ export type FileKind =
   | { kind: 'balanceSheet' }
   | { kind: 'trialBalance' }
   | { kind: 'cancelledVouchers' }
+  | { kind: 'scheduleVIII' }
+  | { kind: 'scheduleIX' }
+  | { kind: 'receiptsPayments' }
   | { kind: 'history' };
 
 /** What the file is named after: the report kind and its period. */
@@ -89,7 +93,8 @@ export interface TableReport {
 }
 
 export type SheetRow =
-  | { kind: 'group'; label: string }
+  /** A heading; `sub` for a line under a heading, set in from it. */
+  | { kind: 'group'; label: string; sub?: boolean }
   /** An item: code (empty for a result row such as Surplus), name and the amount in paise. */
   | { kind: 'item'; code: string; name: string; amount: number };
 
@@ -107,6 +112,11 @@ export interface SheetReport {
   right: SheetSide;
   /** Printed above the sides (a balance sheet that does not tally). */
   banner?: string;
+  /**
+   * The signatures under the sides, in place of the preparer's and the signatory's: the lines of the
+   * left and the right label, the last line of each written under its signature rule.
+   */
+  signature?: { left: readonly string[]; right: readonly string[] };
   file?: FileDescriptor;
 }
 

@@ -321,7 +321,7 @@ async function sheetPlan(
     footer: heightOf(root, footer(ctx, 9999, 9999)),
     sideHead: Math.max(left.heading, right.heading),
     total: Math.max(left.total, right.total),
-    ending: heightOf(root, signature(ctx)),
+    ending: heightOf(root, signature(ctx, report.signature)),
   };
   const pages = paginateSheet(left.rows, right.rows, m);
   const total = pages.length;
@@ -344,7 +344,7 @@ async function sheetPlan(
       (i === 0 ? fullHead(ctx) : shortHead(ctx)) +
         (i === 0 && report.banner ? banner(report.banner) : '') +
         `<div class="pp-sides">${sides}</div>` +
-        (last ? signature(ctx) : '') +
+        (last ? signature(ctx, report.signature) : '') +
         footer(ctx, i + 1, total),
     );
   });

@@ -41,6 +41,12 @@ function kindPart(report: FileKind): string {
       return 'TrialBalance';
     case 'cancelledVouchers':
       return 'CancelledVouchers';
+    case 'scheduleVIII':
+      return 'ScheduleVIII';
+    case 'scheduleIX':
+      return 'ScheduleIX';
+    case 'receiptsPayments':
+      return 'ReceiptsPayments';
     case 'history':
       return 'AccessLogs';
   }

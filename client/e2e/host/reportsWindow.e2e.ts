@@ -388,6 +388,131 @@ describe('the statements on paper', () => {
   });
 });
 
+describe('the schedules of a public trust on paper', () => {
+  // Income 1,12,000 and expenses 55,000; a fixed deposit made, cash banked and a corpus donation.
+  const trust: Books = {
+    accounts: [
+      { code: 505, group: 'capital', side: 'CR', name: 'GENERAL FUND', opening: rupees(30000) },
+      { code: 501, group: 'capital', side: 'CR', name: 'TRUST FUND (CORPUS)', opening: rupees(200000) },
+      { code: 1999, group: 'cash', side: 'DR', name: 'CASH IN HAND', opening: rupees(10000) },
+      { code: 301, group: 'bank', side: 'DR', name: 'Bank of Baroda', opening: rupees(20000) },
+      { code: 351, group: 'investments', side: 'DR', name: 'FIXED DEPOSITS' },
+      { code: 451, group: 'fixedAssets', side: 'DR', name: 'LAND AND BUILDING', opening: rupees(200000) },
+      { code: 101, group: 'income', side: 'CR', name: 'DONATIONS' },
+      { code: 131, group: 'income', side: 'CR', name: 'RENT RECEIVED' },
+      { code: 201, group: 'expense', side: 'DR', name: 'SALARIES' },
+      { code: 221, group: 'expense', side: 'DR', name: 'REPAIRS AND MAINTENANCE' },
+      { code: 265, group: 'expense', side: 'DR', name: 'EDUCATIONAL EXPENSES' },
+    ],
+    vouchers: (
+      [
+        ['2025-04-05', 'receipt', 1999, 101, 100000],
+        ['2025-04-30', 'receipt', 301, 131, 12000],
+        ['2025-05-31', 'payment', 201, 1999, 30000],
+        ['2025-06-15', 'payment', 221, 301, 5000],
+        ['2025-07-10', 'payment', 265, 1999, 20000],
+        ['2025-08-01', 'transfer', 301, 1999, 40000],
+        ['2025-08-02', 'payment', 351, 301, 50000],
+        ['2025-09-01', 'receipt', 301, 501, 25000],
+      ] as const
+    ).map(([date, type, debit, credit, amount], i) => ({
+      no: i + 1,
+      date,
+      type,
+      narration: '',
+      lines: [
+        [debit, rupees(amount), 0],
+        [credit, 0, rupees(amount)],
+      ],
+    })),
+  };
+
+  it('saves Schedule VIII, Schedule IX and the receipts and payments as PDF, signed for the trust', async () => {
+    const { driver, out } = await openBooks(trust);
+    await driver.execute("window.nivakhaApp.current.go('stmt');");
+    await until(driver, "return document.querySelector('.statement-side') !== null;", 'the statements');
+    const kinds: [string, string, RegExp, (string | RegExp)[]][] = [
+      [
+        'Schedule VIII',
+        'schedule-viii',
+        /^ScheduleVIII_as-on-\d\d-\d\d-\d{4}_ABC\.pdf$/,
+        [
+          'Schedule VIII – Balance sheet',
+          /Registration No\. E\/1234\/Surat · as on \d\d-\d\d-\d{4}/,
+          /Trust funds or corpus\s+Immovable properties/,
+          /Add: surplus as per income and\s.*57,000/,
+          /In savings accounts/,
+          /Total\s+3,12,000\s+Total\s+3,12,000/,
+        ],
+      ],
+      [
+        'Schedule IX',
+        'schedule-ix',
+        /^ScheduleIX_FY2025-26_ABC\.pdf$/,
+        [
+          'Schedule IX – Income and expenditure account',
+          'Registration No. E/1234/Surat · Financial year 2025-26',
+          /Surplus carried over to the\s.*57,000/,
+          /Total\s+1,12,000\s+Total\s+1,12,000/,
+        ],
+      ],
+      [
+        'Receipts & payments',
+        'receipts-payments',
+        /^ReceiptsPayments_FY2025-26_ABC\.pdf$/,
+        [
+          'Receipts and payments account',
+          /Opening balances\s+During the year/,
+          /Closing balances/,
+          /Total\s+1,67,000\s+Total\s+1,67,000/,
+        ],
+      ],
+    ];
+    for (const [tab, name, fileName, texts] of kinds) {
+      await driver.click(await driver.findElement(`//button[@role='tab'][normalize-space()='${tab}']`));
+      await until(driver, "return document.querySelector('.statement-caption') !== null;", tab);
+      await screenshot(driver, `statements-${name}.png`);
+      await driver.click(await driver.findElement(button('Print')));
+      expect(await previewPages(driver)).toBe(1);
+      const proposed = await savePdf(driver, path.join(out, name));
+      expect(path.basename(proposed)).toMatch(fileName);
+      const pdf = path.join(out, `${name}.pdf`);
+      expect(pdfInfo(pdf)).toEqual({ pages: 1, size: [595, 842] });
+      const [page] = pdfPages(pdf);
+      for (const text of texts) {
+        if (typeof text === 'string') expect(page, name).toContain(text);
+        else expect(page, name).toMatch(text);
+      }
+      // The auditor's report beside the trust's, each over its signature's rule.
+      expect(page, name).toMatch(/As per our report of even date\s+For Shri Seva Trust/);
+      expect(page, name).toMatch(/Auditor\s+Trustee/);
+      expect(page, name).toContain('Page 1 of 1');
+      expect(execFileSync('pdffonts', [pdf]).toString()).toMatch(/HindVadodara\S*\s+.*\byes\b/);
+      keepFirstPage(pdf, `report-${name}`);
+      await closePreview(driver);
+    }
+    await driver.click(await driver.findElement("//button[@role='tab'][normalize-space()='Schedule lines']"));
+    await until(
+      driver,
+      "return document.querySelector('.schedule-map select') !== null;",
+      'the schedule lines',
+    );
+    await screenshot(driver, 'statements-schedule-lines.png');
+    // At the smallest window the tabs wrap within the page, in the dark theme as well.
+    await driver.setWindowRect({ width: 1024, height: 640 });
+    await driver.execute("window.nivakhaApp.current.setTheme('dark');");
+    await driver.click(await driver.findElement("//button[@role='tab'][normalize-space()='Schedule IX']"));
+    await until(driver, "return document.querySelector('.statement-caption') !== null;", 'Schedule IX');
+    expect(
+      await driver.execute<boolean>(
+        "const tabs = document.querySelector('.statements-page .tabs').getBoundingClientRect();" +
+          "return tabs.right <= document.querySelector('.statements-page').getBoundingClientRect().right;",
+      ),
+    ).toBe(true);
+    await screenshot(driver, 'statements-schedule-ix-1024-dark.png');
+  });
+});
+
 describe('large and tall reports', () => {
   it('measures the same page breaks in slices as in one layout, and spreads a very tall row over pages', async () => {
     const long = Array.from({ length: 1200 }, (_, i) => `word${i}`).join(' ');

@@ -19,6 +19,7 @@ import { help } from './help';
 import { dashboard } from './dashboard';
 import { adminHome } from './adminHome';
 import { exports } from './exports';
+import { schedules } from './schedules';
 
 export const en = {
   ...access,
@@ -40,6 +41,7 @@ export const en = {
   ...dashboard,
   ...adminHome,
   ...exports,
+  ...schedules,
 };
 
 /** Every key of the catalogue. */

@@ -19,6 +19,7 @@ import { help } from './help';
 import { dashboard } from './dashboard';
 import { adminHome } from './adminHome';
 import { exports } from './exports';
+import { schedules } from './schedules';
 
 export const gu: Record<TextKey, string> = {
   ...access,
@@ -40,4 +41,5 @@ export const gu: Record<TextKey, string> = {
   ...dashboard,
   ...adminHome,
   ...exports,
+  ...schedules,
 };
