@@ -193,19 +193,24 @@ TEST(BackupCopy, AFullOrReadOnlyFolderFailsWithTheSystemsMessageAndLeavesNothing
                             {{"file", "vahro.db"},
                              {"query", "VACUUM INTO $1"},
                              {"values", {(mount_point.path() / "001-ABC-20260312-101502.db").string()}}}}};
-    write_bytes(after.path() / "requests", open.dump() + "\n" + copy.dump() + "\n");
+    write_bytes(after.path() / "open", open.dump() + "\n");
+    write_bytes(after.path() / "copy", copy.dump() + "\n");
+    // The host runs requests side by side, so the copy is sent only once the
+    // open has answered (as the client awaits its open): sent together, the
+    // copy could find the file not yet loaded.
     const std::string script = std::string("set -e\n") + "mount -t tmpfs " + c.mount +
                                " tmpfs \"$MNT\"\n"
-                               "XDG_DATA_HOME=\"$HOME_DIR\" \"$HOST\" < \"$AFTER/requests\" > \"$AFTER/host.out\"\n"
+                               "{ cat \"$AFTER/open\"\n"
+                               "  for _ in $(seq 3000); do grep -qs '\"id\":1' \"$AFTER/host.out\" && break; sleep 0.01; done\n"
+                               "  cat \"$AFTER/copy\"\n"
+                               "} | XDG_DATA_HOME=\"$HOME_DIR\" \"$HOST\" > \"$AFTER/host.out\"\n"
                                "ls -A \"$MNT\" > \"$AFTER/listing\"\n";
     ProcessResult r = run_process({"unshare", "-Urm", "bash", "-c", script},
                                   {"MNT=" + mount_point.path().string(), "HOME_DIR=" + root.path().string(),
                                    "HOST=" NIVAKHA_HOST_PATH, "AFTER=" + after.path().string()},
                                   "");
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    // The two answers come from workers, in either order.
-    std::vector<nlohmann::json> answers = json_lines(read_bytes(after.path() / "host.out"));
-    std::sort(answers.begin(), answers.end(), [](const auto& a, const auto& b) { return a["id"] < b["id"]; });
+    const std::vector<nlohmann::json> answers = json_lines(read_bytes(after.path() / "host.out"));
     EXPECT_EQ(answers, (std::vector<nlohmann::json>{{{"id", 1}, {"ok", nullptr}}, {{"id", 2}, {"error", c.error}}}));
     EXPECT_EQ(read_bytes(after.path() / "listing"), "");
   }
