@@ -1286,6 +1286,7 @@ export const catalogueKeys = [
   'packStop',
   'packDone',
   'packFailed',
+  'packNoLines',
   'packStopped',
   'manifestTitle',
   'manifestYear',

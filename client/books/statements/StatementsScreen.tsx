@@ -7,7 +7,7 @@ import './statements.css';
 import { type ReactNode, useMemo, useState } from 'react';
 import { Tabs, tabPanelProps } from '../../controls/Tabs';
 import type { ScheduleLine, ScheduleMap } from '../../data/scheduleLines';
-import type { Account, Profile } from '../../data/types';
+import type { Account } from '../../data/types';
 import { todayIso } from '../../domain/dates';
 import { formatAmount } from '../../domain/money';
 import { useApp } from '../../state/app';
@@ -16,7 +16,7 @@ import type { Report } from '../../state/report';
 import { useScheduleMap } from '../../state/scheduleMap';
 import { useMay } from '../../state/useMay';
 import { useWriteRunner } from '../../state/writeRunner';
-import { fill, type Lang } from '../../text/catalogue';
+import { fill } from '../../text/catalogue';
 import { useExportCsv } from '../export/useExportCsv';
 import { accountName } from '../picker/accountLabel';
 import {
@@ -24,7 +24,7 @@ import {
   registrationAndYear,
   scheduleIXReport,
   scheduleVIIIReport,
-  type TrustFacts,
+  trustFactsOf,
 } from '../print/reports/schedules';
 import {
   asOnDate,
@@ -44,10 +44,6 @@ const STATEMENT_TABS: readonly Tab[] = ['ie', 'bs', 'tb', 's8', 's9', 'rp'];
 const SCHEDULE_TABS: ReadonlySet<Tab> = new Set(['s8', 's9', 'rp']);
 const ID_BASE = 'stmt';
 const NO_CHOICES: ScheduleMap = new Map();
-
-function trustFacts(org: Profile | null, lang: Lang): TrustFacts {
-  return { name: (lang === 'gu' ? org?.nameGu : org?.nameEn) ?? '', regNo: org?.regNo ?? '' };
-}
 
 export function StatementsScreen() {
   const app = useApp();
@@ -87,7 +83,7 @@ export function StatementsScreen() {
     );
   }
 
-  const trust = trustFacts(org, lang);
+  const trust = trustFactsOf(org, lang);
   const words = { lang, t };
   const today = todayIso();
   const linesMissing = (tab === 's8' || tab === 's9') && choices.map === null;

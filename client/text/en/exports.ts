@@ -20,6 +20,7 @@ export const exports = {
   packStop: 'Stop',
   packDone: 'Audit pack saved: {path}',
   packFailed: 'The audit pack could not be finished: {error}',
+  packNoLines: 'The audit pack was not made: the schedule lines of the accounts could not be read ({error}).',
   packStopped: 'Audit pack stopped after {n} of {total} files, without a manifest: {path}',
   manifestTitle: 'Audit pack of {org}',
   manifestYear: 'Financial year {year}: {from} to {to}',

@@ -20,6 +20,7 @@ export const exports = {
   packStop: 'અટકાવો',
   packDone: 'ઓડિટ પેક સચવાયું: {path}',
   packFailed: 'ઓડિટ પેક પૂરું થઈ શક્યું નહીં: {error}',
+  packNoLines: 'ઓડિટ પેક બનાવ્યું નથી: ખાતાંની પરિશિષ્ટની લાઇનો વાંચી શકાઈ નહીં ({error}).',
   packStopped: '{total}માંથી {n} ફાઇલ પછી ઓડિટ પેક અટકાવ્યું, મેનિફેસ્ટ વિના: {path}',
   manifestTitle: '{org}નું ઓડિટ પેક',
   manifestYear: 'નાણાકીય વર્ષ {year}: {from} થી {to}',
