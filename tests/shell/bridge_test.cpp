@@ -82,6 +82,7 @@ class RecordingShell : public Shell {
     if (pdf_error.empty()) std::ofstream(path) << "%PDF-1.4";
     done(pdf_error);
   }
+  std::vector<std::string> print_fonts() override { return {}; }
   void restart() override {}
 
   std::vector<std::pair<std::string, std::string>> events;
@@ -263,7 +264,7 @@ TEST(ShellServicesTest, SavePdfWaitingForAWindowThatHasGoneFails) {
   ShellServices services(shell);
   auto result = std::async(std::launch::async, [&] {
     try {
-      services.save_pdf("/tmp/late.pdf");
+      services.save_pdf("/tmp/late.pdf", {});
       return std::string("written");
     } catch (const CommandError& e) {
       return std::string(e.what());
@@ -273,7 +274,7 @@ TEST(ShellServicesTest, SavePdfWaitingForAWindowThatHasGoneFails) {
   services.shutdown();
   ASSERT_EQ(result.wait_for(2s), std::future_status::ready);
   EXPECT_EQ(result.get(), "no window");
-  EXPECT_THROW(services.save_pdf("/tmp/later.pdf"), CommandError);
+  EXPECT_THROW(services.save_pdf("/tmp/later.pdf", {}), CommandError);
 }
 
 }  // namespace
