@@ -10,7 +10,9 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "backup/files.h"
@@ -58,7 +60,8 @@ std::string base_name(const std::string& pdf_name) {
   std::string name = pdf_name.starts_with("/") ? pdf_name.substr(1) : pdf_name;
   if (name.size() > 7 && name[6] == '+') {
     bool tag = true;
-    for (int i = 0; i < 6; ++i) tag = tag && name[static_cast<std::size_t>(i)] >= 'A' && name[static_cast<std::size_t>(i)] <= 'Z';
+    for (int i = 0; i < 6; ++i)
+      tag = tag && name[static_cast<std::size_t>(i)] >= 'A' && name[static_cast<std::size_t>(i)] <= 'Z';
     if (tag) name = name.substr(7);
   }
   return name;
@@ -213,46 +216,43 @@ class Document {
 
 ActualTextReport add_actual_text(const fs::path& given, const std::vector<std::string>& words, const Faces& faces) {
   ActualTextReport report;
-  std::error_code ec;
-  const fs::path path = fs::absolute(given, ec);
-  if (ec) {
-    report.failure = ec.message();
-    return report;
-  }
   std::vector<std::u32string> runs = gujarati_runs(words);
   if (runs.empty()) return report;
+  // Once the marked copy has the file's name, the file is the marked one
+  // whatever fails after (flushing the folder).
+  std::optional<backup::TempFile> marked;
   try {
+    const fs::path path = fs::absolute(given);
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(path.c_str());
     Document document(runs, faces);
-    report.spans = document.mark(pdf);
-    if (report.spans == 0) return report;
+    std::size_t spans = document.mark(pdf);
+    if (spans == 0) return report;
     // A file the PDF library had to repair is left as the web view wrote it.
-    if (pdf.anyWarnings()) {
-      report.spans = 0;
-      report.failure = "the PDF has faults the marks would be written over";
-      return report;
-    }
-    backup::TempFile marked(path, "pdf-text");
+    if (pdf.anyWarnings()) throw std::runtime_error("the PDF has faults that writing it again would hide");
+    marked.emplace(path, "pdf-text");
     {
-      QPDFWriter writer(pdf, marked.path().c_str());
+      QPDFWriter writer(pdf, marked->path().c_str());
       writer.setDecodeLevel(qpdf_dl_none);
       writer.setCompressStreams(true);
       writer.setObjectStreamMode(qpdf_o_preserve);
+      // Marked content with /ActualText came with PDF 1.5.
+      writer.setMinimumPDFVersion("1.5");
       writer.write();
     }
-    if (pdf.anyWarnings()) {
-      report.spans = 0;
-      report.failure = "the PDF has faults the marks would be written over";
-      return report;
-    }
-    marked.flush_written();
-    marked.commit();
-    report.marked = true;
+    if (pdf.anyWarnings()) throw std::runtime_error("the PDF has faults that writing it again would hide");
+    marked->flush_written();
+    report.spans = spans;
+    marked->commit();
   } catch (const std::exception& e) {
-    report.spans = 0;
     report.failure = e.what();
+  }
+  report.marked = marked && marked->committed();
+  if (report.marked) {
+    report.failure.clear();  // the folder is flushed again when the PDF itself is renamed
+  } else {
+    report.spans = 0;
   }
   return report;
 }

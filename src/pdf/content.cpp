@@ -1,27 +1,17 @@
 #include "pdf/content.h"
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/BufferInputSource.hh>
-#include <qpdf/QPDFTokenizer.hh>
-
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "pdf/lexer.h"
+
 namespace nivakha::pdf {
 namespace {
 
-using Token = QPDFTokenizer::Token;
-
-// An operand as read: its type, where it begins, and its value (the bytes of
-// a string, a name with its slash, a number as written).
-struct Operand {
-  QPDFTokenizer::token_type_e type;
-  std::size_t begin;
-  std::string value;
-};
+using Kind = ContentToken::Kind;
 
 // One part of a show operator: a string of glyph codes, or a number that
 // moves the pen (TJ only; kept as written).
@@ -48,12 +38,8 @@ struct Span {
 
 // Operators that change where and how glyphs are drawn without drawing or
 // changing the font: a word's glyphs may be drawn one by one between them.
-bool keeps_run(const std::string& op) {
-  static const char* const kKept[] = {"Td", "TD", "Tm", "T*", "Tc", "Tw", "Tz", "TL", "Ts", "Tr"};
-  for (const char* k : kKept) {
-    if (op == k) return true;
-  }
-  return false;
+bool keeps_run(std::string_view op) {
+  return op.size() == 2 && op[0] == 'T' && std::string_view("dDm*cwzLsr").find(op[1]) != std::string_view::npos;
 }
 
 std::optional<std::vector<std::uint16_t>> codes_of(const std::string& bytes) {
@@ -61,39 +47,37 @@ std::optional<std::vector<std::uint16_t>> codes_of(const std::string& bytes) {
   std::vector<std::uint16_t> codes;
   codes.reserve(bytes.size() / 2);
   for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    codes.push_back(
-        static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1])));
+    codes.push_back(static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
+                                               static_cast<unsigned char>(bytes[i + 1])));
   }
   return codes;
 }
 
-bool is_number(QPDFTokenizer::token_type_e type) {
-  return type == QPDFTokenizer::tt_integer || type == QPDFTokenizer::tt_real;
-}
+bool is_string(Kind kind) { return kind == Kind::String || kind == Kind::HexString; }
 
 // The parts of a Tj or TJ, from its operands; nullopt when they are not
 // what the operator takes with two-byte codes.
-std::optional<std::vector<Part>> show_parts(const std::vector<Operand>& operands, bool array) {
+std::optional<std::vector<Part>> show_parts(const ContentLexer& lexer, const std::vector<ContentToken>& operands,
+                                            bool array) {
   std::vector<Part> parts;
   if (!array) {
-    if (operands.size() != 1 || operands[0].type != QPDFTokenizer::tt_string) return std::nullopt;
-    auto codes = codes_of(operands[0].value);
+    if (operands.size() != 1 || !is_string(operands[0].kind)) return std::nullopt;
+    auto codes = codes_of(lexer.string_bytes(operands[0]));
     if (!codes) return std::nullopt;
     parts.push_back({true, std::move(*codes), {}});
     return parts;
   }
-  if (operands.size() < 2 || operands.front().type != QPDFTokenizer::tt_array_open ||
-      operands.back().type != QPDFTokenizer::tt_array_close) {
+  if (operands.size() < 2 || operands.front().kind != Kind::ArrayOpen || operands.back().kind != Kind::ArrayClose) {
     return std::nullopt;
   }
   for (std::size_t i = 1; i + 1 < operands.size(); ++i) {
-    const Operand& o = operands[i];
-    if (o.type == QPDFTokenizer::tt_string) {
-      auto codes = codes_of(o.value);
+    const ContentToken& o = operands[i];
+    if (is_string(o.kind)) {
+      auto codes = codes_of(lexer.string_bytes(o));
       if (!codes) return std::nullopt;
       parts.push_back({true, std::move(*codes), {}});
-    } else if (is_number(o.type)) {
-      parts.push_back({false, {}, o.value});
+    } else if (o.kind == Kind::Number) {
+      parts.push_back({false, {}, std::string(lexer.text(o))});
     } else {
       return std::nullopt;
     }
@@ -173,36 +157,20 @@ std::string show_piece(const ShowOp& op, std::size_t from, std::size_t to) {
 
 class Marker {
  public:
-  Marker(std::string_view content, const FontLookup& fonts) : content_(content), fonts_(fonts) {}
+  Marker(std::string_view content, const FontLookup& fonts) : content_(content), lexer_(content), fonts_(fonts) {}
 
   std::optional<MarkedContent> run() {
-    Buffer buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(content_.data())), content_.size());
-    auto input = std::make_shared<BufferInputSource>("content stream", &buffer);
-    QPDFTokenizer tokenizer;
-    tokenizer.allowEOF();
-    std::vector<Operand> operands;
-    for (;;) {
-      Token token = tokenizer.readToken(input, "content stream", true);
-      auto type = token.getType();
-      if (type == QPDFTokenizer::tt_eof) break;
-      if (type == QPDFTokenizer::tt_bad) throw std::runtime_error("a content stream cannot be read");
-      auto begin = static_cast<std::size_t>(input->getLastOffset());
-      if (type != QPDFTokenizer::tt_word) {
-        operands.push_back({type, begin, is_number(type) ? token.getRawValue() : token.getValue()});
+    std::vector<ContentToken> operands;
+    for (ContentToken token = lexer_.next(); token.kind != Kind::End; token = lexer_.next()) {
+      if (token.kind != Kind::Operator) {
+        operands.push_back(token);
         continue;
       }
-      const std::string& op = token.getValue();
-      operator_(op, operands, static_cast<std::size_t>(input->tell()));
-      if (op == "ID") {
-        // The inline image's data runs up to its EI, after one white-space
-        // byte.
-        char space = 0;
-        input->read(&space, 1);
-        tokenizer.expectInlineImage(input);
-        if (tokenizer.readToken(input, "content stream", true).getType() != QPDFTokenizer::tt_inline_image) {
-          throw std::runtime_error("an inline image cannot be read");
-        }
-      }
+      std::string_view op = lexer_.text(token);
+      // An inline image's data is not content to read: the stream is left
+      // as it is.
+      if (op == "ID") return std::nullopt;
+      operator_(op, operands, token.end);
       operands.clear();
     }
     finish_run();
@@ -212,10 +180,10 @@ class Marker {
   }
 
  private:
-  void operator_(const std::string& op, const std::vector<Operand>& operands, std::size_t end) {
+  void operator_(std::string_view op, const std::vector<ContentToken>& operands, std::size_t end) {
     bool show = op == "Tj" || op == "TJ";
     if (show && in_text_ && font_words_ != nullptr) {
-      auto parts = show_parts(operands, op == "TJ");
+      auto parts = show_parts(lexer_, operands, op == "TJ");
       if (parts) {
         ShowOp s;
         s.begin = operands.front().begin;
@@ -236,7 +204,7 @@ class Marker {
     } else if (op == "ET") {
       in_text_ = false;
     } else if (op == "Tf") {
-      set_font(operands.size() == 2 && operands[0].type == QPDFTokenizer::tt_name ? operands[0].value : "");
+      set_font(operands.size() == 2 && operands[0].kind == Kind::Name ? std::string(lexer_.text(operands[0])) : "");
     } else if (op == "q") {
       saved_fonts_.push_back(font_);
     } else if (op == "Q" && !saved_fonts_.empty()) {
@@ -322,6 +290,7 @@ class Marker {
   }
 
   std::string_view content_;
+  ContentLexer lexer_;
   const FontLookup& fonts_;
   std::string out_;
   std::size_t copied_ = 0;

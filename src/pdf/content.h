@@ -36,7 +36,8 @@ struct MarkedContent {
   std::size_t spans = 0;
 };
 
-// The content with its words marked; nullopt when no word needed a span.
+// The content with its words marked; nullopt when no word needed a span, and
+// for content that draws an inline image (its data is not read through).
 // Throws std::runtime_error for content that cannot be read.
 std::optional<MarkedContent> mark_content(std::string_view content, const FontLookup& fonts);
 

@@ -60,8 +60,8 @@ class TableFace final : public Face {
     glyphs.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
       const hb_glyph_position_t& p = positions[i];
-      glyphs.push_back({static_cast<std::uint16_t>(infos[i].codepoint),
-                        p.x_advance != 0 && p.x_offset == 0 && p.y_offset == 0});
+      glyphs.push_back(
+          {static_cast<std::uint16_t>(infos[i].codepoint), p.x_advance != 0 && p.x_offset == 0 && p.y_offset == 0});
     }
     hb_buffer_destroy(buffer);
     return glyphs;
@@ -72,8 +72,8 @@ class TableFace final : public Face {
     const auto& tables = static_cast<const TableFace*>(self)->tables_;
     auto it = tables.find(tag);
     if (it == tables.end()) return nullptr;
-    return hb_blob_create(it->second.data(), static_cast<unsigned>(it->second.size()), HB_MEMORY_MODE_READONLY,
-                          nullptr, nullptr);
+    return hb_blob_create(it->second.data(), static_cast<unsigned>(it->second.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                          nullptr);
   }
 
   std::map<hb_tag_t, std::string> tables_;

@@ -105,7 +105,8 @@ std::optional<std::uint16_t> code_of(const std::string& bytes) {
 std::u16string utf16_of(const std::string& bytes) {
   std::u16string out;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    out += static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]));
+    out +=
+        static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]));
   }
   return out;
 }

@@ -14,10 +14,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "backup/fault.h"
 #include "support/channel.h"
 
 namespace nivakha::pdf {
@@ -26,7 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(NIVAKHA_SOURCE_DIR) / "tests" / "pdf" / "fixtures" / "words.pdf";
-const fs::path kFonts = fs::path(NIVAKHA_SOURCE_DIR) / "client" / "node_modules" / "@fontsource" / "hind-vadodara" / "files";
+const fs::path kFonts =
+    fs::path(NIVAKHA_SOURCE_DIR) / "client" / "node_modules" / "@fontsource" / "hind-vadodara" / "files";
 
 std::string read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -77,8 +80,19 @@ class ActualText : public testing::Test {
   const fs::path pdf_ = folder_.path() / "Report.pdf";
 };
 
+// The page as poppler draws it, in grey at 72 dots to the inch.
+std::string drawn(const fs::path& pdf) {
+  const fs::path image = pdf.parent_path() / "page";
+  run("pdftoppm -r 72 -gray -singlefile " + pdf.string() + " " + image.string());
+  std::string pixels = read(image.string() + ".pgm");
+  fs::remove(image.string() + ".pgm");
+  return pixels;
+}
+
 TEST_F(ActualText, ShapedWordsReadBackAsWrittenAndTheRestAsBefore) {
   const std::string before = run("pdftotext " + pdf_.string() + " -").output;
+  const std::string page = drawn(pdf_);
+  ASSERT_GT(page.size(), 100000u);
   // As the web view wrote it: conjuncts and reordered signs are lost.
   EXPECT_EQ(before.find("ખર્ચ"), std::string::npos);
   EXPECT_NE(before.find("ધમાદા"), std::string::npos);
@@ -107,6 +121,8 @@ TEST_F(ActualText, ShapedWordsReadBackAsWrittenAndTheRestAsBefore) {
       {"ખચ", false},
   };
   for (const Case& c : cases) EXPECT_EQ(text.find(c.text) != std::string::npos, c.found) << c.text << "\n" << text;
+  // Every glyph is drawn where it was.
+  EXPECT_EQ(drawn(pdf_), page);
 
   // Still a sound PDF of one A4 page with its fonts embedded, and nothing left beside it.
   Ran check = run("qpdf --check " + pdf_.string());
@@ -149,6 +165,29 @@ TEST_F(ActualText, APdfWithNothingToMarkOrThatCannotBeReadIsLeftAsItWas) {
     EXPECT_EQ(read(pdf_), broken);
     EXPECT_EQ(folder_listing(folder_.path()), std::vector<std::string>{"Report.pdf"});
   }
+}
+
+// A full disk at each step of writing the marked copy: the PDF stays as the
+// web view wrote it and nothing is left beside it. Once the copy has the
+// PDF's name, the PDF is the marked one.
+TEST_F(ActualText, AFailedWriteOfTheMarkedCopyLeavesThePdfAsItWas) {
+  const std::string original = read(pdf_);
+  static std::string failing;
+  backup::set_fault_hook([](const char* point) { return failing == point ? ENOSPC : 0; });
+  for (const char* point : {"pdf-text:create", "pdf-text:sync", "pdf-text:rename"}) {
+    failing = point;
+    ActualTextReport report = add_actual_text(pdf_, {"ખર્ચ"}, bundled_faces());
+    EXPECT_FALSE(report.marked) << point;
+    EXPECT_EQ(report.failure, "No space left on device") << point;
+    EXPECT_EQ(read(pdf_), original) << point;
+    EXPECT_EQ(folder_listing(folder_.path()), std::vector<std::string>{"Report.pdf"}) << point;
+  }
+  failing = "pdf-text:sync-folder";
+  ActualTextReport report = add_actual_text(pdf_, {"ખર્ચ"}, bundled_faces());
+  backup::set_fault_hook(nullptr);
+  EXPECT_TRUE(report.marked);
+  EXPECT_EQ(report.failure, "");
+  EXPECT_NE(read(pdf_), original);
 }
 
 }  // namespace

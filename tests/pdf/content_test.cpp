@@ -76,7 +76,8 @@ std::string outline(const std::string& content) {
       }
       std::string word = content.substr(i, end - i);
       i = end;
-      bool operand = word[0] == '/' || word[0] == '-' || word[0] == '.' || std::isdigit(static_cast<unsigned char>(word[0]));
+      bool operand =
+          word[0] == '/' || word[0] == '-' || word[0] == '.' || std::isdigit(static_cast<unsigned char>(word[0]));
       if (operand) {
         operands.push_back(word);
         continue;
@@ -107,8 +108,8 @@ std::string outline(const std::string& content) {
 TEST(MarkContent, WordsAreFoundAcrossShowOperatorsAndSpansKeepEveryGlyphInPlace) {
   GivenFace face;
   const WordIndex words(face, {U"આવક", U"આ", U"ખર્ચ", U"અને", U"કે"});
-  const ToUnicode to_unicode = {{0x09, u"અ"}, {0x3A, u"ા"}, {0x33, u"વ"}, {0x16, u"ક"},
-                                {0x17, u"ખ"}, {0x1B, u"ર"}, {0x50, u""},  {0x29, u"ન"}, {0x41, u"ે"}};
+  const ToUnicode to_unicode = {{0x09, u"અ"}, {0x3A, u"ા"}, {0x33, u"વ"}, {0x16, u"ક"}, {0x17, u"ખ"},
+                                {0x1B, u"ર"}, {0x50, u""},  {0x29, u"ન"}, {0x41, u"ે"}};
   const FontWords font{&words, &to_unicode};
   const FontLookup fonts = [&](const std::string& name) { return name == "/F1" ? &font : nullptr; };
 
@@ -129,13 +130,10 @@ TEST(MarkContent, WordsAreFoundAcrossShowOperatorsAndSpansKeepEveryGlyphInPlace)
        "BT Tf/F1 [આવક g0009 g003A g0033 g0016 ] [આ g0009 g003A ] [ખર્ચ g0017 g001B g0050 ] ET"},
       {"a word that reads plainly needs nothing", "BT /F1 9 Tf <00090029> Tj <0041> Tj ET", ""},
       {"a sign drawn over its letter does", "BT /F1 9 Tf <00160041> Tj ET", "BT Tf/F1 [કે g0016 g0041 ] ET"},
-      {"another font between the glyphs ends the run",
-       "BT /F1 9 Tf <0009003A> Tj /F2 9 Tf <00330016> Tj ET",
+      {"another font between the glyphs ends the run", "BT /F1 9 Tf <0009003A> Tj /F2 9 Tf <00330016> Tj ET",
        "BT Tf/F1 [આ g0009 g003A ] Tf/F2 g0033 g0016 ET"},
-      {"so does marked content of the page's own",
-       "BT /F1 9 Tf <0017001B> Tj /P <</MCID 0>> BDC <0050> Tj EMC ET", ""},
-      {"the font comes back with Q",
-       "/F1 9 Tf q /F2 9 Tf Q BT <0017001B0050> Tj ET",
+      {"so does marked content of the page's own", "BT /F1 9 Tf <0017001B> Tj /P <</MCID 0>> BDC <0050> Tj EMC ET", ""},
+      {"the font comes back with Q", "/F1 9 Tf q /F2 9 Tf Q BT <0017001B0050> Tj ET",
        "Tf/F1 q Tf/F2 Q BT [ખર્ચ g0017 g001B g0050 ] ET"},
       {"glyphs outside a text object are not read", "/F1 9 Tf <0017001B0050> Tj", ""},
       {"nor codes of one byte", "BT /F1 9 Tf <0017001B00> Tj ET", ""},
