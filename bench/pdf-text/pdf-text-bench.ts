@@ -11,22 +11,16 @@
 // receipt number in Gujarati digits on every row, so the list is as long as the host takes.
 // Usage: node pdf-text-bench.mjs <nivakha-test> <pdf_text_bench> <fonts folder> <out folder> [rows]
 
-import { execFileSync } from "node:child_process";
-import {
-  mkdirSync,
-  mkdtempSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
-import { Driver } from "../../client/e2e/host/webdriver";
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { Driver } from '../../client/e2e/host/webdriver';
 
 const [program, markBench, fonts, outDir, rowsArg] = process.argv.slice(2);
 if (!program || !markBench || !fonts || !outDir)
   throw new Error(
-    "usage: node pdf-text-bench.mjs <nivakha-test> <pdf_text_bench> <fonts folder> <out folder> [rows]",
+    'usage: node pdf-text-bench.mjs <nivakha-test> <pdf_text_bench> <fonts folder> <out folder> [rows]',
   );
 const ROWS = Number(rowsArg ?? 11500);
 mkdirSync(outDir, { recursive: true });
@@ -35,13 +29,7 @@ const out = path.resolve(outDir);
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const seconds = (ms: number) => `${(ms / 1000).toFixed(1)} s`;
 
-async function until(
-  driver: Driver,
-  script: string,
-  what: string,
-  timeoutMs: number,
-  every = 500,
-) {
+async function until(driver: Driver, script: string, what: string, timeoutMs: number, every = 500) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await driver.execute<boolean>(script).catch(() => false)) return;
@@ -50,28 +38,46 @@ async function until(
   }
 }
 
-const pdfPages = (file: string) =>
-  Number(
-    /^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [file]).toString())?.[1],
+/**
+ * Has the host write the window's pages to `file` (with `words`, or as the web view writes them)
+ * and returns the seconds until the page had its answer, by the page's clock. No WebDriver call is
+ * made until the file has its name: each runs a script in the page, which waits while the web
+ * view prints.
+ */
+async function timedSave(driver: Driver, file: string, words: readonly string[]): Promise<number> {
+  rmSync(file, { force: true });
+  await driver.execute(
+    `window.__save = { started: performance.now(), done: 0, error: '' };
+     window.nivakhaHost.savePdf(arguments[0], arguments[1]).then(
+       () => { window.__save.done = performance.now(); },
+       (e) => { window.__save.error = String(e); window.__save.done = performance.now(); });`,
+    [file, words],
   );
-const pdfSize = (file: string) =>
-  `${(statSync(file).size / 1e6).toFixed(1)} MB`;
+  while (!existsSync(file)) await sleep(200);
+  await until(driver, 'return window.__save.done > 0;', 'the answer', 10 * 60_000);
+  const save = await driver.execute<{
+    started: number;
+    done: number;
+    error: string;
+  }>('return window.__save;');
+  if (save.error) throw new Error(`save_pdf: ${save.error}`);
+  return save.done - save.started;
+}
 
-const home = mkdtempSync(path.join(tmpdir(), "nivakha-pdf-text-bench-"));
+const pdfPages = (file: string) =>
+  Number(/^Pages:\s+(\d+)/m.exec(execFileSync('pdfinfo', [file]).toString())?.[1]);
+const pdfSize = (file: string) => `${(statSync(file).size / 1e6).toFixed(1)} MB`;
+
+const home = mkdtempSync(path.join(tmpdir(), 'nivakha-pdf-text-bench-'));
 const env = {
   ...process.env,
   HOME: home,
-  XDG_DATA_HOME: path.join(home, "data"),
+  XDG_DATA_HOME: path.join(home, 'data'),
 };
 const driver = await Driver.start(program, env);
 try {
   await driver.waitForBridge();
-  await until(
-    driver,
-    "return window.nivakhaApp?.current.phase === 'setup';",
-    "first-run setup",
-    60_000,
-  );
+  await until(driver, "return window.nivakhaApp?.current.phase === 'setup';", 'first-run setup', 60_000);
   const opened = await driver.executeAsync<string>(`
     const done = arguments[arguments.length - 1];
     const host = window.nivakhaHost;
@@ -86,13 +92,8 @@ try {
       await app.current.signedIn({ id: 1, name: 'Treasurer', login: 'treasurer', role: 'admin', active: true, mustChangePin: false, lang: 'en' });
       await app.current.chooseOrganisation(app.current.organisations[0]);
     })().then(() => done('opened'), (e) => done(String(e)));`);
-  if (opened !== "opened") throw new Error(opened);
-  await until(
-    driver,
-    "return window.nivakhaApp.current.year !== null;",
-    "the year",
-    60_000,
-  );
+  if (opened !== 'opened') throw new Error(opened);
+  await until(driver, 'return window.nivakhaApp.current.year !== null;', 'the year', 60_000);
 
   // A cash book of Gujarati rows from a fixed seed, handed to the preview as a screen would.
   const prepareStarted = Date.now();
@@ -143,13 +144,11 @@ try {
   await until(
     driver,
     "return document.querySelector('.print-preview')?.dataset.state === 'ready';",
-    "the prepared pages",
+    'the prepared pages',
     60 * 60_000,
   );
   const pages = Number(
-    await driver.execute<string>(
-      "return document.querySelector('.print-preview').dataset.pages;",
-    ),
+    await driver.execute<string>("return document.querySelector('.print-preview').dataset.pages;"),
   );
   console.log(
     `${ROWS} rows of Gujarati on ${pages} pages, prepared in ${seconds(Date.now() - prepareStarted)}`,
@@ -163,80 +162,46 @@ try {
       for (const [run] of n.nodeValue.matchAll(/[\\u0A80-\\u0AFF\\u200C\\u200D]+/g))
         if (run.length <= 80 && /[\\u0A80-\\u0AFF]/.test(run) && found.size < 20000) found.add(run);
     return [...found];`);
-  const wordsFile = path.join(out, "words.txt");
-  writeFileSync(wordsFile, words.join("\n"));
+  const wordsFile = path.join(out, 'words.txt');
+  writeFileSync(wordsFile, words.join('\n'));
 
   // Baseline: the web view's own write.
-  const raw = path.join(out, "gujarati-raw.pdf");
-  rmSync(raw, { force: true });
-  let started = Date.now();
-  const rawAnswer = await driver.executeAsync<string>(
-    `const done = arguments[arguments.length - 1];
-     window.nivakhaHost.savePdf(arguments[0]).then(() => done('ok'), (e) => done(String(e)));`,
-    [raw],
-  );
-  if (rawAnswer !== "ok") throw new Error(`the web view's PDF: ${rawAnswer}`);
-  const webView = Date.now() - started;
-  console.log(
-    `the web view's PDF: ${seconds(webView)} (${pdfPages(raw)} pages, ${pdfSize(raw)})`,
-  );
+  const raw = path.join(out, 'gujarati-raw.pdf');
+  const webView = await timedSave(driver, raw, []);
+  console.log(`the web view's PDF: ${seconds(webView)} (${pdfPages(raw)} pages, ${pdfSize(raw)})`);
 
-  // The preview's Save PDF: the web view's write, then the host's marking of the words.
-  const marked = path.join(out, "gujarati-marked.pdf");
-  rmSync(marked, { force: true });
-  await driver.execute("window.nivakhaHost.answerSaveDialog(arguments[0]);", [
-    marked,
-  ]);
-  started = Date.now();
+  // The same with the pages' words: the web view's write, then the host's marking.
+  const marked = path.join(out, 'gujarati-marked.pdf');
+  const withWords = await timedSave(driver, marked, words);
+  console.log(
+    `with ${words.length} words: ${seconds(withWords)} (${pdfPages(marked)} pages, ${pdfSize(marked)}); ` +
+      `${seconds(withWords - webView)} more than the web view's own write`,
+  );
+  const middle = String(Math.ceil(pages / 2));
+  const sample = execFileSync('pdftotext', ['-f', middle, '-l', middle, marked, '-'])
+    .toString()
+    .split('\n')
+    .find((l) => l.includes('પાવતી'));
+  console.log(`  a line of page ${middle} as extracted: ${sample ?? '(none)'}`);
+
+  // The baseline again: how much the web view's own write varies on this machine.
+  const again = await timedSave(driver, path.join(out, 'gujarati-raw-again.pdf'), []);
+  console.log(`the web view's PDF again: ${seconds(again)}`);
+
+  // The preview's own Save PDF, as a user saves it (its words collected from the pages).
+  const saved = path.join(out, 'gujarati-saved.pdf');
+  rmSync(saved, { force: true });
+  await driver.execute('window.nivakhaHost.answerSaveDialog(arguments[0]);', [saved]);
+  const clicked = Date.now();
   await driver.execute(
     "[...document.querySelectorAll('.pv-actions button')].find((b) => b.textContent === 'Save PDF').click();",
   );
-  await until(
-    driver,
-    `return document.querySelector('.toast')?.textContent === ${JSON.stringify(`PDF saved: ${marked}`)};`,
-    "the saved PDF",
-    60 * 60_000,
-  );
-  const withWords = Date.now() - started;
-  console.log(
-    `Save PDF with ${words.length} words: ${seconds(withWords)} (${pdfPages(marked)} pages, ${pdfSize(marked)}); ` +
-      `${seconds(withWords - webView)} more than the web view's own write`,
-  );
-  const sample = execFileSync("pdftotext", [
-    "-f",
-    String(Math.ceil(pages / 2)),
-    "-l",
-    String(Math.ceil(pages / 2)),
-    marked,
-    "-",
-  ])
-    .toString()
-    .split("\n")
-    .find((l) => l.includes("પાવતી"));
-  console.log(
-    `  a line of page ${Math.ceil(pages / 2)} as extracted: ${sample ?? "(none)"}`,
-  );
-
-  // The baseline again: how much the web view's own write varies on this machine.
-  const again = path.join(out, "gujarati-raw-again.pdf");
-  started = Date.now();
-  const againAnswer = await driver.executeAsync<string>(
-    `const done = arguments[arguments.length - 1];
-     window.nivakhaHost.savePdf(arguments[0]).then(() => done('ok'), (e) => done(String(e)));`,
-    [again],
-  );
-  if (againAnswer !== "ok")
-    throw new Error(`the web view's PDF: ${againAnswer}`);
-  console.log(`the web view's PDF again: ${seconds(Date.now() - started)}`);
+  while (!existsSync(saved)) await sleep(200);
+  console.log(`the preview's Save PDF: the file in ${seconds(Date.now() - clicked)}`);
 
   // The marking alone, on copies of the web view's PDF.
-  const report = execFileSync(markBench, [
-    raw,
-    wordsFile,
-    fonts,
-    "3",
-  ]).toString();
-  process.stdout.write(report.replace(/^/gm, "  "));
+  const report = execFileSync(markBench, [raw, wordsFile, fonts, '3']).toString();
+  process.stdout.write(report.replace(/^/gm, '  '));
   const median = Number(/^median: ([\d.]+) s$/m.exec(report)?.[1]);
   const processor = Number(/^processor median: ([\d.]+) s$/m.exec(report)?.[1]);
   console.log(
