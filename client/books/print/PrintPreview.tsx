@@ -134,7 +134,9 @@ export function PrintPreview({ report, source, onClose }: PrintPreviewProps) {
   const save = () =>
     run(async () => {
       try {
-        const path = await savePagesAsPdf(app.user.id, fileName, documentTitle(report, t));
+        const pages = printRoot.current;
+        if (!pages) return;
+        const path = await savePagesAsPdf(app.user.id, fileName, documentTitle(report, t), pages);
         if (path !== null) app.toast(fill(t.pdfSaved, { file: path }));
       } catch (e) {
         app.toast(fill(t.pdfSaveFailed, { error: failureText(e) }));

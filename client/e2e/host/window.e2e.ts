@@ -313,9 +313,16 @@ describe('save_pdf', () => {
     const size = /^Page size:\s+([\d.]+) x ([\d.]+) pts/m.exec(info);
     expect(size && [Math.round(Number(size[1])), Math.round(Number(size[2]))]).toEqual([595, 842]);
     expect(execFileSync('pdffonts', [pdf]).toString()).toMatch(/HindVadodara/);
+    // As the web view writes it, shaped letters read back wrongly; given the page's words, the
+    // host makes the PDF read back as written.
+    const heading = 'શ્રી સેવા ટ્રસ્ટ – આવક અને ખર્ચ ખાતું';
+    expect(execFileSync('pdftotext', [pdf, '-']).toString()).not.toContain(heading);
+    const words = heading.split(' ');
+    expect(await driver.invoke('save_pdf', { path: pdf, words })).toEqual({ ok: null });
     const text = execFileSync('pdftotext', [pdf, '-']).toString();
-    expect(text).toMatch(/[\u0A80-\u0AFF]/);
-    expect(text).toContain('Receipts');
+    expect(text).toContain(heading);
+    expect(text).toContain('Receipts ₹ 1,25,000.00');
+    expect(execFileSync('pdffonts', [pdf]).toString()).toMatch(/HindVadodara/);
 
     for (const refused of ['notes.txt', 'report.pdf.txt', 'report_pdf']) {
       const target = path.join(out, refused);
