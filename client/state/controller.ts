@@ -508,6 +508,8 @@ export class AppController {
     this.guard = null;
     this.pendingMove = null;
     this.set({
+      // No organisation is open here, so none keeps the interface in English only.
+      config: { ...this.data.config, englishOnly: englishOnlyInEffect(false) },
       user: { ...user, role: homeRole(organisations) },
       organisations,
       organisation: null,
@@ -522,6 +524,7 @@ export class AppController {
       helpSection: null,
       phase: 'adminHome',
     });
+    applyLang(this.lang());
   }
 
   /**

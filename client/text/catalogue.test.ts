@@ -46,6 +46,24 @@ describe('catalogue shape', () => {
     expect(untranslated).toEqual([]);
   });
 
+  it('every Gujarati text keeps its placeholders and differs from the English, unless it is placeholders and symbols only', () => {
+    // Letters of either script make a text translatable; placeholders, digits, spaces and marks do not.
+    const wordsOf = (s: string) => s.replace(/\{[A-Za-z0-9_]+\}/g, '').replace(/[^\p{L}]/gu, '');
+    const faults: string[] = [];
+    for (const key of catalogueKeys) {
+      const gu = catalogue.gu[key];
+      const en = catalogue.en[key];
+      const lost = placeholdersOf(en).filter((name) => !gu.includes(`{${name}}`));
+      if (lost.length > 0) faults.push(`${key}: lost {${lost.join('}, {')}}`);
+      if (gu === en && wordsOf(en) !== '') faults.push(`${key}: same as English`);
+    }
+    expect(faults).toEqual([]);
+    // The texts of placeholders and symbols only are the same in both halves.
+    const symbolsOnly = catalogueKeys.filter((key) => wordsOf(catalogue.en[key]) === '');
+    expect(symbolsOnly.filter((key) => catalogue.gu[key] !== catalogue.en[key])).toEqual([]);
+    expect(symbolsOnly).toEqual(expect.arrayContaining(['dbTabCount', 'inRupees']));
+  });
+
   it('long texts keep the same paragraph and list layout in both halves', () => {
     const layout = (s: string) =>
       s

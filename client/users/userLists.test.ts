@@ -39,6 +39,22 @@ describe('the rows of the Users tab', () => {
   });
 });
 
+describe('users in the interface’s alphabet', () => {
+  it.each([
+    ['gu', ['અમિત', 'કિશોર', 'Asha', 'ébha', 'zed']],
+    ['en', ['Asha', 'ébha', 'zed', 'અમિત', 'કિશોર']],
+  ])('in %s', (lang, expected) => {
+    const view: UsersView = {
+      users: [user(1, 'zed'), user(2, 'કિશોર'), user(3, 'ébha'), user(4, 'Asha'), user(5, 'અમિત')],
+      access: [],
+      files: [{ id: 1, file: 'vahro.db', name: 'A', archived: false }],
+      waits: new Map(),
+      recoveryExists: false,
+    };
+    expect(tabUserRows(view, 1, 4, lang).map((r) => r.user.name)).toEqual(expected);
+  });
+});
+
 describe('the actions of the manage dialog', () => {
   it.each([
     [
