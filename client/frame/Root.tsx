@@ -51,7 +51,7 @@ export function Root() {
         <Phase />
       </div>
       {inFrame && <IdleWatch key={app.user.id} warning={t.idleWarning} lock={app.lock} />}
-      {app.pendingScreen !== null && <LeaveDialog t={t} busy={app.leaveBusy} onAnswer={app.answerLeave} />}
+      {app.leaveOpen && <LeaveDialog t={t} busy={app.leaveBusy} onAnswer={app.answerLeave} />}
       {app.help && (
         <HelpDialog t={t} topic={app.help.topic} section={app.help.section} onClose={app.closeHelp} />
       )}

@@ -4,9 +4,9 @@ import './homeSettings.css';
 import { useEffect, useState } from 'react';
 import { BusyButton } from '../controls/BusyButton';
 import { Logo } from '../controls/Logo';
-import { Placeholder } from '../controls/Placeholder';
 import { Tabs, tabPanelProps } from '../controls/Tabs';
 import { appVersion, openUrl } from '../data/host';
+import { AccessLogsTab } from '../settings/accessLog/AccessLogsTab';
 import { AppearanceChoices } from '../settings/AppearanceChoices';
 import { useApp } from '../state/app';
 import { MAKER_EMAIL, MAKER_WEBSITE, MAKER_WEBSITE_TEXT } from '../state/maker';
@@ -102,7 +102,11 @@ export function HomeSettingsPage() {
     { id: 'history' as const, label: t.historyTab },
   ];
   return (
-    <section className="home-settings card" aria-labelledby="home-settings-title">
+    // The access logs' table takes the whole width.
+    <section
+      className={`home-settings card${tab === 'history' ? ' wide' : ''}`}
+      aria-labelledby="home-settings-title"
+    >
       <h2 id="home-settings-title" className="sr-only">
         {t.phPageSettings}
       </h2>
@@ -119,7 +123,7 @@ export function HomeSettingsPage() {
       <div className="home-settings-panel" {...tabPanelProps(ID_BASE, tab)}>
         {tab === 'about' ? <About /> : null}
         {tab === 'appearance' ? <AppearanceChoices /> : null}
-        {tab === 'history' ? <Placeholder title={t.historyTab} /> : null}
+        {tab === 'history' ? <AccessLogsTab /> : null}
       </div>
     </section>
   );

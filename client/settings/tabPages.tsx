@@ -7,12 +7,16 @@ import type { ComponentType } from 'react';
 import { BackupTab } from '../backup/BackupTab';
 import { ContactsTab } from '../contacts/ContactsTab';
 import { UsersTab } from '../users/UsersTab';
+import { ConfigTab } from './ConfigTab';
+import { OrgDetailsTab } from './OrgDetailsTab';
 import type { SettingsTab } from '../state/navigation';
 
 export type SettingsPages = Readonly<Partial<Record<SettingsTab, ComponentType>>>;
 
 export const tabPages: SettingsPages = {
   backup: BackupTab,
+  org: OrgDetailsTab,
+  config: ConfigTab,
   contacts: ContactsTab,
   users: UsersTab,
 };

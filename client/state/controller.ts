@@ -54,6 +54,10 @@ import { type BooksKey, YearBooksStore } from './yearBooksStore';
 
 export const TOAST_MS = 6_000;
 
+/** A way out of the screen in view, held while the leave dialog asks about unsaved changes. */
+type HeldMove =
+  { kind: 'screen'; screen: Screen; target: unknown } | { kind: 'switch' } | { kind: 'signOut' };
+
 /** The window's native parts follow the page's theme; a shell without them is no failure. */
 function nativeTheme(theme: Theme) {
   void invoke('shell_set_theme', { theme }).catch(() => undefined);
@@ -100,6 +104,8 @@ export interface FrameData {
   /** The help dialog on show. */
   help: { topic: HelpTopic; section: string | null } | null;
   helpSection: string | null;
+  /** The leave dialog is open: a move, a switch to the home or a sign-out waits for its answer. */
+  leaveOpen: boolean;
   /** An answer of the leave dialog is being carried out. */
   leaveBusy: boolean;
   printing: { report: Report; from: PrintSource | null } | null;
@@ -115,6 +121,7 @@ export type FrameState = AppState &
     | 'welcomeOpen'
     | 'help'
     | 'helpSection'
+    | 'leaveOpen'
     | 'leaveBusy'
     | 'printing'
     | 'version'
@@ -151,6 +158,7 @@ function initialData(): FrameData {
     welcomeOpen: false,
     help: null,
     helpSection: null,
+    leaveOpen: false,
     leaveBusy: false,
     printing: null,
     version: '',
@@ -163,7 +171,8 @@ export class AppController {
   private snapshot: FrameState;
   private readonly listeners = new Set<() => void>();
   private guard: LeaveGuard | null = null;
-  private pendingMove: { screen: Screen; target: unknown } | null = null;
+  /** What waits for the leave dialog's answer. */
+  private pendingMove: HeldMove | null = null;
   private toastTimer: ReturnType<typeof setTimeout> | null = null;
   private toastCount = 0;
   /** Raised by every start-up run and every change of session; older asynchronous results are dropped. */
@@ -250,6 +259,7 @@ export class AppController {
       welcomeOpen: d.welcomeOpen,
       help: d.help,
       helpSection: d.helpSection,
+      leaveOpen: d.leaveOpen,
       leaveBusy: d.leaveBusy,
       printing: d.printing,
       version: d.version,
@@ -358,14 +368,23 @@ export class AppController {
 
   // ---- navigation and the leave guard
   go = <S extends Screen>(screen: S, target?: TargetOf<S>) => {
-    if (screen === this.data.screen || this.data.pendingScreen !== null) return;
-    if (this.guard?.dirty()) {
-      this.pendingMove = { screen, target };
-      this.set({ pendingScreen: screen });
-      return;
-    }
+    if (screen === this.data.screen) return;
+    if (this.held({ kind: 'screen', screen, target })) return;
     this.move(screen, target);
   };
+
+  /**
+   * Every way out of a form with unsaved changes (another screen, the all-organisations home,
+   * signing out) asks first: true when the way out is held for the leave dialog (or another one
+   * already waits there), false when it may go ahead.
+   */
+  private held(move: HeldMove): boolean {
+    if (this.data.leaveOpen) return true;
+    if (this.data.phase !== 'app' || !this.guard?.dirty()) return false;
+    this.pendingMove = move;
+    this.set({ leaveOpen: true, pendingScreen: move.kind === 'screen' ? move.screen : null });
+    return true;
+  }
 
   private move(screen: Screen, target: unknown) {
     const request = this.data.settingsRequest;
@@ -396,12 +415,14 @@ export class AppController {
     const moveOn = () => {
       this.pendingMove = null;
       this.guard = null;
-      this.data = { ...this.data, leaveBusy: false };
-      this.move(held.screen, held.target);
+      this.data = { ...this.data, leaveBusy: false, leaveOpen: false };
+      if (held.kind === 'screen') this.move(held.screen, held.target);
+      else if (held.kind === 'switch') void this.switchNow();
+      else this.lockNow('manual');
     };
     const stay = () => {
       this.pendingMove = null;
-      this.set({ pendingScreen: null, leaveBusy: false });
+      this.set({ pendingScreen: null, leaveOpen: false, leaveBusy: false });
     };
     if (answer === 'stay') return stay();
     if (answer === 'discard') return moveOn();
@@ -519,6 +540,7 @@ export class AppController {
       pickedYearId: null,
       navTarget: null,
       pendingScreen: null,
+      leaveOpen: false,
       screen: 'home',
       homePage: 'overview',
       helpSection: null,
@@ -542,6 +564,7 @@ export class AppController {
       organisations: [],
       navTarget: null,
       pendingScreen: null,
+      leaveOpen: false,
       leaveBusy: false,
       help: null,
       printing: null,
@@ -551,7 +574,16 @@ export class AppController {
     };
   }
 
+  /**
+   * Signing out asks about unsaved changes first; the idle lock never waits for an answer: it
+   * locks at once, and what was not saved is lost.
+   */
   lock = (reason: LockReason) => {
+    if (reason === 'manual' && this.held({ kind: 'signOut' })) return;
+    this.lockNow(reason);
+  };
+
+  private lockNow(reason: LockReason) {
     const { user, phase } = this.data;
     if (phase !== 'app' && phase !== 'adminHome') return;
     ++this.sessionRun;
@@ -560,7 +592,7 @@ export class AppController {
     this.set(this.backToSignIn());
     if (reason === 'idle') this.toast(this.text('lockedIdle', { n: idleLockMinutes }));
     void track(lockWrites(user.id, reason)).catch(() => undefined);
-  };
+  }
 
   chooseOrganisation = async (organisation: Organisation) => {
     const run = ++this.sessionRun;
@@ -579,6 +611,7 @@ export class AppController {
         screen: 'home',
         navTarget: null,
         pendingScreen: null,
+        leaveOpen: false,
         booksViewFile: null,
         pickedYearId: null,
         helpSection: null,
@@ -592,13 +625,18 @@ export class AppController {
   };
 
   switchOrganisation = async () => {
+    if (this.held({ kind: 'switch' })) return;
+    await this.switchNow();
+  };
+
+  private async switchNow() {
     const run = ++this.sessionRun;
     try {
       await this.toHome(this.data.user, run);
     } catch (e) {
       if (run === this.sessionRun) this.toast(this.text('dbError', { error: failureText(e) }));
     }
-  };
+  }
 
   refreshOrganisations = async () => {
     const { user } = this.data;
@@ -615,8 +653,8 @@ export class AppController {
       const open = this.data.organisation;
       const here = open ? organisations.find((o) => o.id === open.id) : undefined;
       if (open && !here) {
-        // No access to it any more: back to the organisations the user may open.
-        await this.switchOrganisation();
+        // No access to it any more: back to the organisations the user may open, asking nothing.
+        await this.switchNow();
         return;
       }
       this.set({

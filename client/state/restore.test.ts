@@ -18,7 +18,7 @@ import {
   systemConnection,
 } from '../data/connections';
 import { setTransport } from '../data/host';
-import { BACKUP_UNDER_WAY_KEY, LAST_BACKUP_KEY, vacuumInto } from '../data/ops/backups';
+import { BACKUP_UNDER_WAY_KEY, LAST_BACKUP_KEY, NEWEST_BOOKS_VERSION, vacuumInto } from '../data/ops/backups';
 import { listOrganisationFiles } from '../data/ops/organisations';
 import { saveProfile } from '../data/ops/profile';
 import { mirrorUsers } from '../data/ops/userMove';
@@ -119,7 +119,7 @@ describe('the preview', () => {
     await vacuumInto(books, newer);
     execFileSync(requireFile(sqlTool), [
       newer,
-      "INSERT INTO _upgrade_ledger (version, description, success, checksum, execution_time) VALUES (16, 'later', 1, x'00', 0)",
+      `INSERT INTO _upgrade_ledger (version, description, success, checksum, execution_time) VALUES (${NEWEST_BOOKS_VERSION + 1}, 'later', 1, x'00', 0)`,
     ]);
     const cases: [string, string, Actor, unknown][] = [
       ['a manager', foreignBackup, { ...asha, role: 'manager' }, { kind: 'notAllowed' }],

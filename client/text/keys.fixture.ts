@@ -516,6 +516,8 @@ export const catalogueKeys = [
   'mustChangeTag',
   'adminOnly',
   'orgSaved',
+  'orgNameNotListed',
+  'orgNameRetry',
   'eOrgName',
   'eOrgPin',
   'eOrgPhone',

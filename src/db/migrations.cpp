@@ -28,6 +28,7 @@ const std::map<std::int64_t, std::string_view> kBooksDescriptions = {
     {13, "users and PINs move to system.db"},
     {14, "contacts"},
     {15, "writes outside the views"},
+    {16, "audit log paging"},
 };
 
 const std::map<std::int64_t, std::string_view> kSystemDescriptions = {
@@ -35,6 +36,7 @@ const std::map<std::int64_t, std::string_view> kSystemDescriptions = {
     {2, "access to organisations, a role per organisation"},
     {3, "contacts"},
     {4, "a new user with their access"},
+    {5, "audit log paging"},
 };
 
 ScriptList build(std::string_view folder, const std::map<std::int64_t, std::string_view>& descriptions) {

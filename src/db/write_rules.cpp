@@ -58,6 +58,9 @@ int authorize(void* data, int action, const char* table, const char* column, con
   // a client statement cannot attach anything.
   if (schema != nullptr && std::string_view(schema) != "main") return SQLITE_OK;
   if (std::string_view(table) == "_upgrade_ledger") return SQLITE_DENY;
+  if (std::string_view(table) == "audit_log_day") {
+    return by != nullptr && std::string_view(by) == "audit_log_day_count" ? SQLITE_OK : SQLITE_DENY;
+  }
   if (guard->rules != WriteRules::Books) return SQLITE_OK;
   bool allowed = books_write_allowed(action, table, column != nullptr ? column : "", by != nullptr ? by : "",
                                      guard->conflict_clause);

@@ -7,7 +7,8 @@
 // needs. The upgrade runner's own connection carries none of them.
 //
 // Common (every file): nothing writes the upgrade ledger; only the upgrade
-// runner does.
+// runner does. The audit log's day counts (audit_log_day) are written only by
+// the log's insert trigger, which keeps them equal to the log.
 // Books, besides:
 // - voucher lines are written only by voucher_entry and voucher_change, which
 //   keep them balanced; vouchers are inserted only by voucher_entry and

@@ -22,6 +22,7 @@ const std::vector<std::string> kDescriptions = {
     "users and PINs move to system.db",
     "contacts",
     "writes outside the views",
+    "audit log paging",
 };
 
 json ledger(Channel& ch, const std::string& file) {

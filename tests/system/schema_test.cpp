@@ -26,7 +26,8 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
               {"version": 2, "description": "access to organisations, a role per organisation", "success": 1,
                "digest": 48},
               {"version": 3, "description": "contacts", "success": 1, "digest": 48},
-              {"version": 4, "description": "a new user with their access", "success": 1, "digest": 48}])"));
+              {"version": 4, "description": "a new user with their access", "success": 1, "digest": 48},
+              {"version": 5, "description": "audit log paging", "success": 1, "digest": 48}])"));
 
   // The file format other parts of the program read: tables with their
   // columns in order, the view, the named index and every trigger.
@@ -36,6 +37,7 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
                       "GROUP BY m.name ORDER BY m.name"),
             json::parse(R"([
               {"name": "audit_log", "columns": "id at user_id action entity entity_id old_json new_json"},
+              {"name": "audit_log_day", "columns": "entity day action user_id n"},
               {"name": "contact", "columns": "id organisation_file_id name role role_title phone1 phone2 email address note active created_at updated_at deleted_at"},
               {"name": "new_user", "columns": "name login role pin_hash lang created_at access_json"},
               {"name": "organisation_file", "columns": "id file name archived added_at"},
@@ -48,7 +50,13 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
                       "SELECT type, name, tbl_name AS on_table FROM sqlite_master "
                       "WHERE type IN ('trigger', 'index') AND name NOT LIKE 'sqlite_autoindex%' ORDER BY type, name"),
             json::parse(R"([
+              {"type": "index", "name": "audit_log_at", "on_table": "audit_log"},
+              {"type": "index", "name": "audit_log_entity_at", "on_table": "audit_log"},
+              {"type": "index", "name": "audit_log_user_at", "on_table": "audit_log"},
+              {"type": "index", "name": "audit_log_user_entity_at", "on_table": "audit_log"},
               {"type": "index", "name": "contact_trust", "on_table": "contact"},
+              {"type": "trigger", "name": "audit_log_day_count", "on_table": "audit_log"},
+              {"type": "trigger", "name": "audit_log_day_no_delete", "on_table": "audit_log_day"},
               {"type": "trigger", "name": "audit_log_no_delete", "on_table": "audit_log"},
               {"type": "trigger", "name": "audit_log_no_update", "on_table": "audit_log"},
               {"type": "trigger", "name": "contact_audit_insert", "on_table": "contact"},
@@ -123,7 +131,7 @@ TEST(SystemSchema, UpgradeOfAnExistingInstallGrantsTheFirstOrganisation) {
   EXPECT_EQ(events[0].first, "db-upgrading");
   EXPECT_EQ(events[0].second, "\"system\"");
 
-  EXPECT_EQ(ch.select("system", "SELECT max(version) AS v FROM _upgrade_ledger")[0]["v"], 4);
+  EXPECT_EQ(ch.select("system", "SELECT max(version) AS v FROM _upgrade_ledger")[0]["v"], 5);
   EXPECT_EQ(ch.select("system",
                       "SELECT user_id, organisation_file_id, role, active FROM user_access "
                       "ORDER BY organisation_file_id, user_id"),

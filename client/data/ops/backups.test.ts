@@ -12,6 +12,7 @@ import {
   discardStagedBackup,
   joinPath,
   listBackups,
+  NEWEST_BOOKS_VERSION,
   readStagedSummary,
   stageBackup,
   stagedHasSystem,
@@ -89,7 +90,7 @@ it('copies the books and the system file into the backup folder, and summarises 
   await stageBackup(path);
   expect(await stagedHasSystem()).toBe(true);
   expect(await readStagedSummary()).toEqual({
-    version: 15,
+    version: NEWEST_BOOKS_VERSION,
     nameGu: 'ગ્રામ ટ્રસ્ટ',
     nameEn: 'Village Trust',
     years: ['2025-26'],

@@ -10,7 +10,7 @@ import { deleteSetting, readSetting, writeSetting } from '../session';
 
 export const STAGED_FILE = 'staged';
 /** The newest books schema this program knows; a staged backup above it comes from a newer program. */
-export const NEWEST_BOOKS_VERSION = 15;
+export const NEWEST_BOOKS_VERSION = 16;
 
 export interface BackupListing {
   path: string;

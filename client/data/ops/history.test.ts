@@ -1,25 +1,32 @@
 // The history against real books and system logs: what an organisation's history leaves out,
-// filters whose values are bound, and paging over both logs.
+// filters whose values are bound, and pages found by their keys over both logs.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Connection } from '../connection';
 import { openOtherBooks, systemConnection } from '../connections';
 import { writeEvent } from '../session';
 import { startTestHost } from '../testHost';
-import type { HistoryEntry } from '../types';
 import { addContact, assignContact, changeContact, type ContactFields } from './contacts';
 import {
-  countCombinedHistory,
-  mergeHistories,
+  countHistory,
+  HISTORY_KINDS,
+  type HistoryFilter,
+  type HistorySource,
+  keyOf,
+  type LogEntry,
+  type LogPage,
   organisationHistory,
-  readCombinedHistory,
-  readHistoryPage,
+  type PageStep,
+  readLogPage,
+  readNewest,
   systemHistory,
 } from './history';
 import { addOrganisationFile } from './organisations';
 
 const host = startTestHost();
 afterAll(() => host.stop());
+
+const readAll = (source: HistorySource, filter: HistoryFilter) => readNewest(source, filter, 300);
 
 const person = (name: string): ContactFields => ({
   name,
@@ -85,8 +92,8 @@ describe("an organisation's history", () => {
   });
 
   it("shows its own contacts and the system's entries, never other organisations' contacts or the books' old user entries", async () => {
-    const entries = await readCombinedHistory(organisationHistory(books, system, 1), { kind: 'all' });
-    const shown = entries.map((e) => `${e.id < 0 ? 'system' : 'books'} ${e.entity} ${e.action}`);
+    const entries = await readAll(organisationHistory(books, system, 1), { kind: 'all' });
+    const shown = entries.map((e) => `${e.source} ${e.entity} ${e.action}`);
     // The trigger-made entries carry the time of the run, the hand-written ones a time in 2021.
     expect(shown).toEqual([
       'system contact update',
@@ -99,13 +106,29 @@ describe("an organisation's history", () => {
     expect(
       entries.filter((e) => e.entity === 'contact').every((e) => e.newJson?.includes('Asha Patel')),
     ).toBe(true);
-    expect(await countCombinedHistory(organisationHistory(books, system, 1), { kind: 'all' })).toBe(
-      entries.length,
-    );
+    expect(await countHistory(organisationHistory(books, system, 1), { kind: 'all' })).toBe(entries.length);
+  });
+
+  it('counts from the day counts what it reads, for every kind, person and span of days', async () => {
+    for (const source of [organisationHistory(books, system, 1), systemHistory(system, [1, 2])]) {
+      for (const kind of HISTORY_KINDS) {
+        for (const more of [
+          {},
+          { userId: 1 },
+          { from: '2021-05-05' },
+          { from: '2021-04-01', to: '2021-05-05' },
+        ]) {
+          const filter = { kind, ...more };
+          expect(await countHistory(source, filter), JSON.stringify(filter)).toBe(
+            (await readAll(source, filter)).length,
+          );
+        }
+      }
+    }
   });
 
   it('shows the people in no trust when read from the all-organisations home without an organisation', async () => {
-    const entries = await readCombinedHistory(systemHistory(system, [1]), { kind: 'organisation' });
+    const entries = await readAll(systemHistory(system, [1]), { kind: 'organisation' });
     expect(entries.map((e) => `${e.action} ${JSON.parse(e.newJson ?? '{}').name}`)).toEqual([
       'update Asha Patel',
       'create Chetan Desai',
@@ -113,86 +136,160 @@ describe("an organisation's history", () => {
     ]);
   });
 
-  it('binds every value of a filter, so a value never changes the statement', async () => {
+  it('binds every value of a filter, so a value never changes the statement; an unreadable date is ignored', async () => {
     const source = organisationHistory(books, system, 2);
-    const read = (filter: Parameters<typeof readCombinedHistory>[1]) =>
-      readCombinedHistory(source, filter).then((rows) => rows.map((e) => `${e.entity} ${e.action}`));
+    const read = (filter: HistoryFilter) =>
+      readAll(source, filter).then((rows) => rows.map((e) => `${e.entity} ${e.action}`));
     expect(await read({ kind: 'all', from: '2021-05-05', to: '2021-05-05' })).toEqual([
       'user login',
       'database backup',
     ]);
-    expect(await read({ kind: 'all', to: "2000-01-01' OR '1' = '1" })).toEqual([]);
-    expect(await read({ kind: 'all', leaveOut: ['contact', "organisation_file') OR ('1' = '1"] })).toEqual([
-      'organisation_file create',
-      'organisation_file create',
-      'user login',
-      'database backup',
-    ]);
+    const everything = await read({ kind: 'all' });
+    expect(await read({ kind: 'all', to: "2000-01-01' OR '1' = '1" })).toEqual(everything);
+    expect(await read({ kind: 'all', userId: '1 OR 1 = 1' as unknown as number })).toEqual([]);
     expect(await read({ kind: 'signIn', userId: 1 })).toEqual([]);
     expect(await read({ kind: 'signIn' })).toEqual(['user login']);
   });
 });
 
-describe('paging', () => {
-  it('orders entries of equal time by the larger id whatever its log', () => {
-    const entry = (id: number, at: string): HistoryEntry => ({
-      id,
-      at,
-      userName: null,
-      action: 'x',
-      entity: 'y',
-      entityId: null,
-      oldJson: null,
-      newJson: null,
-    });
-    const merged = mergeHistories(
-      [entry(5, '2025-05-01T10:00:00'), entry(3, '2025-05-01T09:00:00')],
-      [entry(7, '2025-05-01T10:00:00'), entry(4, '2025-05-01T10:00:00')],
-      3,
-    );
-    expect(merged.map((e) => e.id)).toEqual([-7, 5, -4]);
+describe('pages found by their keys', () => {
+  let books: Connection;
+  let system: Connection;
+  const backup = (n: number) => ({
+    at: `2025-06-01T10:${String(n).padStart(2, '0')}:00`,
+    userId: null,
+    action: 'backup',
+    entity: 'database',
+    entityId: null,
+    data: { n },
   });
 
-  it('shows rows 41 and 42 on page 5 of 42 rows over both logs, and page 5 again when page 9 is asked', async () => {
-    const system = await systemConnection();
-    const books = await openOtherBooks('org-002.db');
+  beforeAll(async () => {
+    system = await systemConnection();
+    books = await openOtherBooks('org-003.db');
     // Backups 1 to 42, one a minute; every third is in the system log.
-    for (let n = 1; n <= 42; n++) {
-      await writeEvent(n % 3 === 0 ? system : books, {
-        at: `2025-06-01T10:${String(n).padStart(2, '0')}:00`,
-        userId: null,
-        action: 'backup',
-        entity: 'database',
-        entityId: null,
-        data: { n },
-      });
+    for (let n = 1; n <= 42; n++) await writeEvent(n % 3 === 0 ? system : books, backup(n));
+    // On 2 June at one second: the same ids in both logs, and ids of one log only.
+    const at = '2025-06-02T08:00:00';
+    for (const [log, id] of [
+      [books, 5000],
+      [system, 5000],
+      [system, 4999],
+      [books, 4998],
+      [system, 5001],
+    ] as const) {
+      await log.execute(
+        "INSERT INTO audit_log (id, at, user_id, action, entity, entity_id) VALUES ($1, $2, NULL, 'close', 'financial_year', $3)",
+        [id, at, String(id)],
+      );
     }
-    const source = organisationHistory(books, system, 2);
-    const page = (asked: number) =>
-      readHistoryPage(source, { kind: 'backup', from: '2025-06-01' }, asked, 10);
-    const numbers = (rows: HistoryEntry[]) => rows.map((e) => JSON.parse(e.newJson ?? '{}').n);
+  });
+  afterAll(() => books.close());
 
-    const fifth = await page(5);
-    expect({ ...fifth, rows: numbers(fifth.rows) }).toEqual({
-      page: 5,
-      pages: 5,
-      first: 41,
-      last: 42,
-      total: 42,
-      rows: [2, 1],
+  const numbers = (page: LogPage) => page.rows.map((e) => JSON.parse(e.newJson ?? '{}').n as number);
+  const span = (page: LogPage) => [page.page, page.pages, page.first, page.last, page.total];
+
+  it('steps forward to the last page and back, reads the last page oldest first, and counts both logs', async () => {
+    const source = organisationHistory(books, system, 3);
+    const filter: HistoryFilter = { kind: 'backup', from: '2025-06-01', to: '2025-06-01' };
+    const step = (s: PageStep) => readLogPage(source, filter, s, 10);
+    const next = (page: LogPage) =>
+      step({ to: 'next', page: page.page, after: keyOf(page.rows[page.rows.length - 1]!) });
+    const previous = (page: LogPage) =>
+      step({ to: 'previous', page: page.page, before: keyOf(page.rows[0]!) });
+
+    const first = await step({ to: 'first' });
+    expect(span(first)).toEqual([1, 5, 1, 10, 42]);
+    expect(numbers(first)).toEqual([42, 41, 40, 39, 38, 37, 36, 35, 34, 33]);
+    expect(first.rows.map((e) => e.source)).toEqual(
+      [42, 41, 40, 39, 38, 37, 36, 35, 34, 33].map((n) => (n % 3 === 0 ? 'system' : 'books')),
+    );
+    let page = first;
+    for (let i = 0; i < 4; i++) page = await next(page);
+    expect([span(page), numbers(page)]).toEqual([
+      [5, 5, 41, 42, 42],
+      [2, 1],
+    ]);
+    const fourth = await previous(page);
+    expect([span(fourth), numbers(fourth)]).toEqual([
+      [4, 5, 31, 40, 42],
+      [12, 11, 10, 9, 8, 7, 6, 5, 4, 3],
+    ]);
+    const last = await step({ to: 'last' });
+    expect([span(last), numbers(last)]).toEqual([
+      [5, 5, 41, 42, 42],
+      [2, 1],
+    ]);
+    const second = await next(first);
+    expect(numbers(await previous(second))).toEqual(numbers(first));
+    expect(span(await previous(second))).toEqual([1, 5, 1, 10, 42]);
+
+    expect(
+      span(await readLogPage(source, { kind: 'backup', from: '2030-01-01' }, { to: 'last' }, 10)),
+    ).toEqual([1, 1, 1, 0, 0]);
+  });
+
+  it('orders entries of one second by the larger id, the books entry first when the ids are equal, one step at a time', async () => {
+    const source = organisationHistory(books, system, 3);
+    const filter: HistoryFilter = { kind: 'year', from: '2025-06-02', to: '2025-06-02' };
+    const order = ['system 5001', 'books 5000', 'system 5000', 'system 4999', 'books 4998'];
+    const shown = (rows: LogEntry[]) => rows.map((e) => `${e.source} ${e.id}`);
+    expect(shown((await readLogPage(source, filter, { to: 'first' }, 20)).rows)).toEqual(order);
+
+    // Forward and back with pages of one entry: each key is the boundary of the next read.
+    const seen: string[] = [];
+    let page = await readLogPage(source, filter, { to: 'first' }, 1);
+    seen.push(...shown(page.rows));
+    while (page.page < page.pages) {
+      page = await readLogPage(
+        source,
+        filter,
+        { to: 'next', page: page.page, after: keyOf(page.rows[0]!) },
+        1,
+      );
+      seen.push(...shown(page.rows));
+    }
+    expect(seen).toEqual(order);
+    const back: string[] = [];
+    while (page.page > 1) {
+      page = await readLogPage(
+        source,
+        filter,
+        { to: 'previous', page: page.page, before: keyOf(page.rows[0]!) },
+        1,
+      );
+      back.push(...shown(page.rows));
+    }
+    expect(back).toEqual(order.slice(0, -1).reverse());
+  });
+
+  it('lists failed recoveries under sign-ins and PIN resets under users', async () => {
+    await writeEvent(system, {
+      at: '2025-06-03T09:00:00',
+      userId: null,
+      action: 'recovery_failed',
+      entity: 'recovery',
+      entityId: null,
+      data: { admin: 'Asha' },
     });
-    expect(numbers((await page(9)).rows)).toEqual([2, 1]);
-    const first = await page(1);
-    expect(numbers(first.rows)).toEqual([42, 41, 40, 39, 38, 37, 36, 35, 34, 33]);
-    expect(first.rows.map((e) => Math.sign(e.id))).toEqual([-1, 1, 1, -1, 1, 1, -1, 1, 1, -1]);
-    expect(await readHistoryPage(source, { kind: 'backup', from: '2030-01-01' }, 3, 10)).toEqual({
-      page: 1,
-      pages: 1,
-      first: 1,
-      last: 0,
-      total: 0,
-      rows: [],
+    await writeEvent(system, {
+      at: '2025-06-03T09:01:00',
+      userId: null,
+      action: 'pin_reset',
+      entity: 'user',
+      entityId: '1',
     });
-    await books.close();
+    await writeEvent(system, {
+      at: '2025-06-03T09:02:00',
+      userId: null,
+      action: 'login_failed',
+      entity: 'user',
+      entityId: '1',
+    });
+    const source = systemHistory(system, [3]);
+    const actions = async (kind: HistoryFilter['kind']) =>
+      (await readNewest(source, { kind, from: '2025-06-03', to: '2025-06-03' }, 20)).map((e) => e.action);
+    expect(await actions('signIn')).toEqual(['login_failed', 'recovery_failed']);
+    expect(await actions('users')).toEqual(['pin_reset']);
   });
 });

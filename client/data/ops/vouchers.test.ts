@@ -8,7 +8,6 @@ import { booksConnection, closeBooks, useBooksFile } from '../connections';
 import { startTestHost } from '../testHost';
 import type { AccountGroup, HistoryEntry, Voucher, YearBooks } from '../types';
 import { type LoadState, yearBooksLoader } from '../yearBooks';
-import { readHistory } from './history';
 import { entryChanges, entrySubject } from './historyEntry';
 import { writeOpenings } from './openings';
 import { seedNewBooks } from './seeding';
@@ -279,9 +278,27 @@ describe('changing, cancelling and restoring', () => {
     ];
     expect(await changeVoucher(books, v, { ...same, mode: 'bank', date: '2025-04-20', lines })).toBe(true);
     expect(await stored()).toMatchObject({ id: v.id, no: 1, mode: 'bank', date: '2025-04-20', lines });
-    const [logged] = await readHistory(books, { kind: 'entries' });
-    expect(entrySubject(logged as HistoryEntry)).toBe('1');
-    expect(entryChanges(logged as HistoryEntry)).toEqual([
+    const [row] = await books.select<{
+      at: string;
+      action: string;
+      entity_id: string;
+      old_json: string;
+      new_json: string;
+    }>(
+      "SELECT at, action, entity_id, old_json, new_json FROM audit_log WHERE entity = 'voucher' ORDER BY id DESC LIMIT 1",
+    );
+    const logged: HistoryEntry = {
+      id: 1,
+      at: row!.at,
+      userName: null,
+      action: row!.action,
+      entity: 'voucher',
+      entityId: row!.entity_id,
+      oldJson: row!.old_json,
+      newJson: row!.new_json,
+    };
+    expect(entrySubject(logged)).toBe('1');
+    expect(entryChanges(logged)).toEqual([
       { field: 'date', from: '15-04-2025', to: '20-04-2025' },
       { field: 'mode', from: 'cash', to: 'bank' },
       { field: 'lines', from: '1999 DR ₹500, 101 CR ₹500', to: '301 DR ₹600, 102 CR ₹600' },

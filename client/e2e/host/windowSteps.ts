@@ -1,7 +1,9 @@
 // Steps the real-window tests share: the program started on a fresh home folder at its smallest size,
 // waiting for what the window shows, pressing an element once it can take a press, choosing in a list,
-// and screenshots taken once the fonts and animations have settled.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+// screenshots taken once the fonts and animations have settled, and a print preview saved as a PDF and
+// read back with poppler.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { artefactDir, requireFile, windowProgram } from './paths';
@@ -86,4 +88,41 @@ export async function screenshot(driver: Driver, name: string): Promise<void> {
   await sleep(250);
   mkdirSync(artefactDir, { recursive: true });
   writeFileSync(path.join(artefactDir, name), Buffer.from(await driver.screenshot(), 'base64'));
+}
+
+/**
+ * Saves the open print preview as a PDF at `chosen` (as if picked in the save dialog) once its pages
+ * are ready; resolves to the path the dialog proposed.
+ */
+export async function savePreviewAsPdf(driver: Driver, chosen: string): Promise<string> {
+  await until(
+    driver,
+    "return document.querySelector('.print-preview')?.dataset.state === 'ready';",
+    'the prepared pages',
+    60_000,
+  );
+  await driver.execute('window.nivakhaHost.answerSaveDialog(arguments[0]);', [chosen]);
+  await press(driver, button('Save PDF'));
+  await until(driver, toastIs(`PDF saved: ${chosen}`), 'the saved PDF', 120_000);
+  return driver.execute<string>('return window.nivakhaHost.saveDialogsAsked().at(-1).defaultPath;');
+}
+
+/** A PDF as poppler reads it: page count and size in points, the text of each page, the fonts. */
+export function readPdf(pdf: string): { pages: number; size: number[]; text: string[]; fonts: string } {
+  const info = execFileSync('pdfinfo', [pdf]).toString();
+  const size = /^Page size:\s+([\d.]+) x ([\d.]+) pts/m.exec(info);
+  return {
+    pages: Number(/^Pages:\s+(\d+)$/m.exec(info)?.[1]),
+    size: size ? [Math.round(Number(size[1])), Math.round(Number(size[2]))] : [],
+    text: execFileSync('pdftotext', ['-layout', pdf, '-']).toString().split('\f').slice(0, -1),
+    fonts: execFileSync('pdffonts', [pdf]).toString(),
+  };
+}
+
+/** The first page of a PDF as a PNG in the test artefacts. */
+export function keepFirstPage(pdf: string, name: string): void {
+  mkdirSync(artefactDir, { recursive: true });
+  const prefix = path.join(path.dirname(pdf), `${name}-page`);
+  execFileSync('pdftoppm', ['-png', '-r', '80', '-f', '1', '-l', '1', '-singlefile', pdf, prefix]);
+  copyFileSync(`${prefix}.png`, path.join(artefactDir, `${name}.png`));
 }

@@ -32,6 +32,8 @@ export const users = {
   mustChangeTag: 'New PIN pending',
   adminOnly: 'Only an Admin can see this.',
   orgSaved: 'Organisation details saved.',
+  orgNameNotListed: 'The details are saved, but the list of organisations still shows the old name.',
+  orgNameRetry: 'Change the name in the list',
   eOrgName: 'The name is needed in both languages.',
   eOrgPin: 'PIN code must be 6 digits.',
   eOrgPhone: 'Mobile numbers must be 10 digits.',

@@ -34,6 +34,8 @@ export const users: Record<keyof typeof english, string> = {
   mustChangeTag: 'નવો પિન બાકી',
   adminOnly: 'આ ફક્ત એડમિન જ જોઈ શકે છે.',
   orgSaved: 'સંસ્થાની વિગતો સચવાઈ.',
+  orgNameNotListed: 'વિગતો સચવાઈ છે, પણ સંસ્થાઓની યાદીમાં હજી જૂનું નામ દેખાય છે.',
+  orgNameRetry: 'યાદીમાંનું નામ બદલો',
   eOrgName: 'નામ બંને ભાષામાં જરૂરી છે.',
   eOrgPin: 'પિન કોડ 6 અંકનો હોવો જોઈએ.',
   eOrgPhone: 'મોબાઇલ નંબર 10 અંકના હોવા જોઈએ.',
