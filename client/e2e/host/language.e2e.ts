@@ -26,12 +26,8 @@ async function seedOrganisation(seed: Seeder, englishOnly: boolean): Promise<voi
     { name: 'Asha Patel', login: 'asha', lang: 'en' },
     { name: 'Ravi Shah', login: 'ravi', lang: 'gu' },
   ]) {
-    const id = await addSystemUser(seed, user);
-    await seed.execute(
-      'system',
-      "INSERT INTO user_access (user_id, organisation_file_id, role) VALUES ($1, 1, 'admin')",
-      [id],
-    );
+    // Start-up gives each of them access to the organisation.
+    await addSystemUser(seed, user);
   }
 }
 
