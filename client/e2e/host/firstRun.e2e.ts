@@ -52,7 +52,9 @@ it('walks a fresh PC through first run to the opened organisation', async () => 
   );
   // The books in English only.
   await driver.click(
-    await driver.findElement("//label[contains(@class, 'choice-card')][span[normalize-space()='English only']]"),
+    await driver.findElement(
+      "//label[contains(@class, 'choice-card')][span[normalize-space()='English only']]",
+    ),
   );
   await driver.click(await driver.findElement(button('Next')));
   await driver.findElement("//h3[normalize-space()='Start the books']");

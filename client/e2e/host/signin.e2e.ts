@@ -46,7 +46,7 @@ describe('first run', () => {
     await poll(() => page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
     await expectAccessible(page, 'the appearance step, dark');
     // The books are kept in English only, chosen here and written at once.
-    await page.getByRole('radio', { name: /^English only/ }).check();
+    await chooseEnglishOnly(page);
     await poll(() =>
       select(page, 'vahro.db', "SELECT value FROM setting WHERE key = 'config.englishOnly'"),
     ).toEqual([{ value: '1' }]);
@@ -156,7 +156,7 @@ describe('first run', () => {
     const page = await openClient(pc, march15);
     const steps = page.locator('.steps li');
     await poll(() => steps.allTextContents()).toEqual(['1Appearance', '2Organisation', '3Admin']);
-    await page.getByRole('radio', { name: /^English only/ }).check();
+    await chooseEnglishOnly(page);
     await page.getByRole('button', { name: 'Next' }).click();
     await hasValue(page.getByLabel('Organisation name'), 'Old Temple Trust');
     await page.getByRole('button', { name: 'Next' }).click();
@@ -440,3 +440,10 @@ describe('the organisations page', () => {
     await hasCount(page.getByRole('button', { name: /Add organisation/ }), 0);
   });
 });
+
+/** Keeps the new books in English only, on the look step of first run. */
+async function chooseEnglishOnly(page: Page) {
+  const choice = page.getByRole('radio', { name: /^English only/ });
+  await choice.click();
+  await poll(() => choice.isChecked()).toBe(true);
+}
