@@ -103,6 +103,8 @@ async function seedAndSignIn(driver: Driver): Promise<void> {
           "VALUES (1, $1, $2, $3, 'cash', $4, NULL, $5, NULL, NULL, json_array(json_object('account', $6, 'debit', $8, 'credit', 0), json_object('account', $7, 'debit', 0, 'credit', $8)))",
           [no, date, type, narration, date + 'T10:00:00', debit, credit, amount]);
       }
+      // The list of organisation files takes the English name, as saving the details does.
+      await run('system', "UPDATE organisation_file SET name = 'Shri Seva Trust' WHERE file = 'vahro.db'");
       await run('system', "INSERT INTO user (name, login, role, pin_hash, lang, created_at) VALUES ('આશા પટેલ', 'asha', 'admin', '!', 'gu', '2025-04-01T09:00:00')");
       await run('system', "INSERT INTO user_access (user_id, organisation_file_id, role) SELECT id, 1, 'admin' FROM user");
       app.current.closeWelcome();
