@@ -17,6 +17,7 @@ import {
 import type { Contact } from '../data/types';
 import { useApp } from '../state/app';
 import { ContactEditor } from './ContactEditor';
+import { ContactFilters } from './ContactFilters';
 import { ContactName } from './ContactName';
 
 function useHomeContacts(actorId: number) {
@@ -140,28 +141,14 @@ export function ContactsPage() {
             ) : null}
           </select>
         </div>
-        <input
-          type="search"
-          className="page-search"
-          placeholder={t.contactsFind}
-          aria-label={t.contactsFind}
-          value={query}
-          onChange={(event) => setQuery(event.target.value)}
+        <ContactFilters
+          t={t}
+          query={query}
+          onQuery={setQuery}
+          showInactive={showInactive}
+          onShowInactive={setShowInactive}
+          onAdd={mayAdd ? () => setEditing({ contact: null }) : null}
         />
-        <label className="check">
-          <input
-            type="checkbox"
-            checked={showInactive}
-            onChange={(event) => setShowInactive(event.target.checked)}
-          />
-          <span>{t.contactsShowInactive}</span>
-        </label>
-        <span className="toolbar-gap" />
-        {mayAdd ? (
-          <button type="button" className="btn primary" onClick={() => setEditing({ contact: null })}>
-            {`+ ${t.contactsAdd}`}
-          </button>
-        ) : null}
       </div>
       <div className="table-box">
         <div className="table-scroll" data-no-fill>

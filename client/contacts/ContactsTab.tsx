@@ -14,6 +14,7 @@ import { useApp } from '../state/app';
 import { targetFor } from '../state/navigation';
 import { useMay } from '../state/useMay';
 import { ContactEditor } from './ContactEditor';
+import { ContactFilters } from './ContactFilters';
 import { ContactName } from './ContactName';
 
 type Read<T> = { value: T | null; error: string | null; notAllowed?: boolean };
@@ -124,28 +125,14 @@ export function ContactsTab() {
       {shown === 'this' ? (
         <>
           <div className="page-toolbar">
-            <input
-              type="search"
-              className="page-search"
-              placeholder={t.contactsFind}
-              aria-label={t.contactsFind}
-              value={query}
-              onChange={(event) => setQuery(event.target.value)}
+            <ContactFilters
+              t={t}
+              query={query}
+              onQuery={setQuery}
+              showInactive={showInactive}
+              onShowInactive={setShowInactive}
+              onAdd={mayManage ? () => setEditing({ contact: null }) : null}
             />
-            <label className="check">
-              <input
-                type="checkbox"
-                checked={showInactive}
-                onChange={(event) => setShowInactive(event.target.checked)}
-              />
-              <span>{t.contactsShowInactive}</span>
-            </label>
-            <span className="toolbar-gap" />
-            {mayManage ? (
-              <button type="button" className="btn primary" onClick={() => setEditing({ contact: null })}>
-                {`+ ${t.contactsAdd}`}
-              </button>
-            ) : null}
           </div>
           <div className="table-box">
             <div className="table-scroll" data-no-fill>

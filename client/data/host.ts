@@ -161,8 +161,8 @@ export interface FileDialogOptions {
 /** The chosen file, or null when the user cancelled. */
 export const openFileDialog = (options: FileDialogOptions = {}) =>
   invoke<string | null>('shell_open_file', { ...options });
-// Test builds only: a window test cannot reach the native dialog, so it gives the answer beforehand
-// and reads what the dialog was asked to propose.
+// Test builds only: a window test cannot reach the native dialogs, so it gives the answer beforehand
+// and reads what the save dialog was asked to propose.
 const saveAnswers: Array<string | null> = [];
 const saveDialogsAsked: FileDialogOptions[] = [];
 export const saveFileDialog = (options: FileDialogOptions = {}): Promise<string | null> => {
@@ -172,8 +172,15 @@ export const saveFileDialog = (options: FileDialogOptions = {}): Promise<string 
   }
   return invoke<string | null>('shell_save_file', { ...options });
 };
-export const chooseFolderDialog = (options: Omit<FileDialogOptions, 'filters'> = {}) =>
-  invoke<string | null>('shell_choose_folder', { ...options });
+const folderAnswers: Array<string | null> = [];
+export const chooseFolderDialog = (
+  options: Omit<FileDialogOptions, 'filters'> = {},
+): Promise<string | null> => {
+  if (import.meta.env.MODE === 'test' && folderAnswers.length > 0) {
+    return Promise.resolve(folderAnswers.shift() ?? null);
+  }
+  return invoke<string | null>('shell_choose_folder', { ...options });
+};
 
 export const documentsFolder = () => invoke<string>('shell_documents_folder');
 export const openUrl = (url: string) => invoke<null>('shell_open_url', { url });
@@ -193,6 +200,15 @@ export const clipboardReadText = () => invoke<string>('shell_clipboard_read');
 
 export const printWindow = () => invoke<null>('print_window');
 export const savePdf = (path: string) => invoke<null>('save_pdf', { path });
+
+// Files written for the user outside the data folder, each whole or not at all (ARCHITECTURE.md, Files out).
+export const createFolder = (path: string) => invoke<null>('create_folder', { path });
+export const writeTextFile = (path: string, text: string) => invoke<null>('write_text_file', { path, text });
+export interface FileDigest {
+  size: number;
+  sha256: string;
+}
+export const hashFile = (path: string) => invoke<FileDigest>('hash_file', { path });
 
 export interface WindowSize {
   width: number;
@@ -246,6 +262,7 @@ if (import.meta.env.MODE === 'test') {
     documentsFolder,
     savePdf,
     answerSaveDialog: (path: string | null) => saveAnswers.push(path),
+    answerFolderDialog: (path: string | null) => folderAnswers.push(path),
     saveDialogsAsked: () => saveDialogsAsked,
   };
 }

@@ -10,7 +10,8 @@ import { englishOnlyChoiceShown, englishOnlyInEffect } from '../text/language';
 import { Dialog } from '../controls/Dialog';
 import { useFocusFirstError } from '../controls/initialFocus';
 import { HelpDot } from '../controls/GatePage';
-import { firstYearChoice, systemAccounts } from './newBooks';
+import { type ChartChoice, firstYearChoice, systemAccounts } from './newBooks';
+import { trustChart } from './trustChart';
 import { ProfileForm } from './ProfileForm';
 import { ProfilePreview } from './ProfilePreview';
 import { newProfile, withGujaratiFromEnglish, type LogoCode, type ProfileErrors } from './profileRules';
@@ -32,6 +33,7 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
   const [errors, setErrors] = useState<ProfileErrors>({});
   const [logoRefusal, setLogoRefusal] = useState<LogoCode | null>(null);
   const [yearLabel, setYearLabel] = useState(years.chosen);
+  const [chartChoice, setChartChoice] = useState<ChartChoice>('empty');
   // Both languages by default; were English offered alone, English only would be fixed.
   const [englishOnlyChosen, setEnglishOnlyChosen] = useState(false);
   const englishOnly = englishOnlyInEffect(englishOnlyChosen);
@@ -47,7 +49,7 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
     try {
       const result = await addOrganisation(
         { id: user.id },
-        { profile, englishOnly, yearLabel, chart: systemAccounts },
+        { profile, englishOnly, yearLabel, chart: chartChoice === 'trust' ? trustChart : systemAccounts },
         new Date(),
       );
       if (result.kind === 'errors') {
@@ -116,6 +118,22 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
                   </option>
                 ))}
               </select>
+            </div>
+            <div className="field add-org-chart">
+              <label htmlFor="add-org-chart">{t.chartChoice}</label>
+              <select
+                id="add-org-chart"
+                value={chartChoice}
+                disabled={busy}
+                aria-describedby="add-org-chart-hint"
+                onChange={(event) => setChartChoice(event.target.value === 'trust' ? 'trust' : 'empty')}
+              >
+                <option value="empty">{t.setupEmpty}</option>
+                <option value="trust">{t.setupTrustChart}</option>
+              </select>
+              <p className="field-hint" id="add-org-chart-hint">
+                {chartChoice === 'trust' ? t.setupTrustChartText : t.setupEmptyText}
+              </p>
             </div>
           </div>
           <div className="profile-layout">

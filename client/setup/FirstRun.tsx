@@ -19,7 +19,8 @@ import { loginAsTyped, type NewUserErrors } from '../auth/inputRules';
 import { ruleMessage } from '../auth/messages';
 import { RecoveryView } from '../controls/RecoveryView';
 import { makeRecoveryCode } from '../auth/signInData';
-import { firstYearChoice, systemAccounts } from './newBooks';
+import { type ChartChoice, firstYearChoice, systemAccounts } from './newBooks';
+import { trustChart } from './trustChart';
 import { ProfileForm } from './ProfileForm';
 import { ProfilePreview } from './ProfilePreview';
 import {
@@ -97,6 +98,7 @@ function Wizard({ books }: { books: BooksAtStart }) {
   const years = useState(() => firstYearChoice(new Date()))[0];
   const [step, setStep] = useState<WizardStep>('look');
   const [yearLabel, setYearLabel] = useState(years.chosen);
+  const [chartChoice, setChartChoice] = useState<ChartChoice>('empty');
   const [profile, setProfile] = useState<Profile>(() => books.profile ?? newProfile());
   const [profileErrors, setProfileErrors] = useState<ProfileErrors>({});
   const [logoRefusal, setLogoRefusal] = useState<LogoCode | null>(null);
@@ -149,7 +151,9 @@ function Wizard({ books }: { books: BooksAtStart }) {
       // Every step can be tried again: a try that stopped half-way left books with a year but no chart,
       // or an admin this wizard finds again by its login, and the next try completes what is missing.
       const connection = await booksConnection();
-      if (await needsSeeding(connection)) await seedBooks(connection, systemAccounts, yearLabel);
+      if (await needsSeeding(connection)) {
+        await seedBooks(connection, chartChoice === 'trust' ? trustChart : systemAccounts, yearLabel);
+      }
       const result = await completeSetup(toSave, admin, lang, new Date(), { attempt });
       if (result.kind === 'errors') {
         setProfileErrors(result.errors.profile);
@@ -273,12 +277,24 @@ function Wizard({ books }: { books: BooksAtStart }) {
       {step === 'data' ? (
         <form className="wizard-step" onSubmit={next}>
           {heading('setupDataTitle')}
-          <div className="choice-row">
-            <label className="choice-card">
-              <input type="radio" name="setup-data" checked readOnly />
-              <span className="choice-title">{t.setupEmpty}</span>
-              <span className="choice-text">{t.setupEmptyText}</span>
-            </label>
+          <div className="choice-row" role="radiogroup" aria-label={t.chartChoice}>
+            {(
+              [
+                ['empty', 'setupEmpty', 'setupEmptyText'],
+                ['trust', 'setupTrustChart', 'setupTrustChartText'],
+              ] as const
+            ).map(([choice, title, text]) => (
+              <label key={choice} className="choice-card">
+                <input
+                  type="radio"
+                  name="setup-data"
+                  checked={chartChoice === choice}
+                  onChange={() => setChartChoice(choice)}
+                />
+                <span className="choice-title">{t[title]}</span>
+                <span className="choice-text">{t[text]}</span>
+              </label>
+            ))}
           </div>
           <div className="field field-narrow">
             <label htmlFor="setup-year">{t.fy}</label>

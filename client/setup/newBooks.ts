@@ -25,6 +25,9 @@ export const systemAccounts: readonly ChartAccount[] = [
   },
 ];
 
+/** What new books start with: the two system accounts, or the usual accounts of a public trust. */
+export type ChartChoice = 'empty' | 'trust';
+
 export interface YearChoice {
   /** Labels, newest first: the year after the current one, the current one, and each earlier one to 2021-22. */
   labels: string[];

@@ -12,7 +12,10 @@ import { addUser } from '../data/ops/users';
 import { listYears } from '../data/ops/years';
 import { startTestHost } from '../data/testHost';
 import { hashPin } from '../auth/pinHash';
+import { readScheduleMap } from '../data/ops/scheduleMap';
+import { scheduleLineOf } from '../data/scheduleLines';
 import { systemAccounts } from './newBooks';
+import { trustChart } from './trustChart';
 import { newProfile, type Profile } from './profileRules';
 import { addOrganisation, completeSetup, seedBooks, SETUP_DONE } from './setupData';
 
@@ -118,6 +121,31 @@ describe('first run', () => {
     await expect(seedBooks(books, systemAccounts, '2026-27')).rejects.toThrow(
       'the database already has data',
     );
+  });
+});
+
+describe('the ready chart of a trust', () => {
+  it('starts the books with the usual accounts of a trust, both names and the lines it names', async () => {
+    // The ready chart, with the cash kept by the trustee rather than on its usual line.
+    const chart = trustChart.map((a) => (a.code === 1999 ? { ...a, line: 'withTrustee' as const } : a));
+    // Books of their own, never listed, so the organisations added below keep their file names.
+    const books = await openOtherBooks('org-090.db');
+    try {
+      await seedBooks(books, chart, '2025-26');
+      const accounts = await listAccounts(books);
+      expect(
+        accounts.map((a) => [a.code, a.nameGu, a.nameEn, a.narrationGu, a.narrationEn, a.group]),
+      ).toEqual(chart.map((a) => [a.code, a.nameGu, a.nameEn, a.narrationGu, a.narrationEn, a.group]));
+      const map = await readScheduleMap(books);
+      expect([...map]).toEqual([[1999, 'withTrustee']]);
+      expect(accounts.map((a) => scheduleLineOf(a, map))).toEqual(chart.map((a) => a.line));
+      const [year] = await listYears(books);
+      expect([...(await readOpenings(books, year?.id ?? 0)).values()].every((amount) => amount === 0)).toBe(
+        true,
+      );
+    } finally {
+      await books.close();
+    }
   });
 });
 

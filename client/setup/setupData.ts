@@ -3,7 +3,6 @@
 import { localTimestamp } from '../domain/dates';
 import type { Connection } from '../data/connection';
 import { bothConnections, openOtherBooks, systemConnection } from '../data/connections';
-import type { ChartAccount } from '../data/ops/accounts';
 import {
   addOrganisationFile,
   ensureOrganisationListed,
@@ -15,7 +14,7 @@ import {
   setAccess,
 } from '../data/ops/organisations';
 import { saveProfile } from '../data/ops/profile';
-import { isBooksEmpty, seedNewBooks } from '../data/ops/seeding';
+import { isBooksEmpty, type SeedAccount, seedNewBooks } from '../data/ops/seeding';
 import { mirrorUsers } from '../data/ops/userMove';
 import {
   addUserWithAccess,
@@ -49,7 +48,7 @@ export const SETUP_DONE = 'setup has already been done';
  */
 export function seedBooks(
   books: Connection,
-  chart: readonly ChartAccount[],
+  chart: readonly SeedAccount[],
   yearLabel: string,
 ): Promise<YearRecord> {
   return seedNewBooks(books, { yearLabel, chart });
@@ -166,7 +165,7 @@ export interface NewOrganisation {
   profile: Profile;
   englishOnly: boolean;
   yearLabel: string;
-  chart: readonly ChartAccount[];
+  chart: readonly SeedAccount[];
 }
 
 export type AddOrganisationResult =

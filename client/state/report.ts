@@ -1,6 +1,9 @@
 // The report model a screen hands to printReport: a table (Day Book, books, ledger, trial balance,
-// access log) or a two-sided sheet (Income & expenditure, Balance sheet). Reports are plain data
-// built by pure functions; the print view lays them out on A4 pages.
+// access log) or a two-sided sheet (Income & expenditure, Balance sheet, Schedules VIII and IX,
+// Receipts and payments). Reports are plain data built by pure functions; the print view lays them
+// out on A4 pages, and exports write the same rows as CSV (money columns as plain figures, from
+// `figures`).
+import type { Side } from '../domain/money';
 import type { YearMonth } from '../domain/years';
 
 export interface ReportColumn {
@@ -12,6 +15,12 @@ export interface ReportColumn {
   right?: boolean;
   /** Rows carry their amount in `sums`; page breaks carry its running total. */
   summed?: boolean;
+  /**
+   * A column of money. Every row that shows a cell here gives its paise in `figures`, which exports
+   * write as plain numbers: an amount as it is, a balance (debit-positive) as its size followed by
+   * its side in a column of its own, a zero balance taking `zeroSide`.
+   */
+  money?: { kind: 'amount' } | { kind: 'balance'; zeroSide: Side };
 }
 
 export interface ReportRow {
@@ -23,6 +32,8 @@ export interface ReportRow {
   balance?: number;
   /** Running balances of the extra balance columns, by column key. */
   extraBalances?: Readonly<Record<string, number>>;
+  /** Paise behind each money cell the row shows, by column key (see `ReportColumn.money`). */
+  figures?: Readonly<Record<string, number>>;
   /** Bold on a grey fill. */
   strong?: boolean;
   /** Struck through, grey. */
@@ -54,6 +65,10 @@ export type FileKind =
   | { kind: 'incomeExpenditure' }
   | { kind: 'balanceSheet' }
   | { kind: 'trialBalance' }
+  | { kind: 'cancelledVouchers' }
+  | { kind: 'scheduleVIII' }
+  | { kind: 'scheduleIX' }
+  | { kind: 'receiptsPayments' }
   | { kind: 'history' };
 
 /** What the file is named after: the report kind and its period. */
@@ -78,7 +93,8 @@ export interface TableReport {
 }
 
 export type SheetRow =
-  | { kind: 'group'; label: string }
+  /** A heading; `sub` for a line under a heading, set in from it. */
+  | { kind: 'group'; label: string; sub?: boolean }
   /** An item: code (empty for a result row such as Surplus), name and the amount in paise. */
   | { kind: 'item'; code: string; name: string; amount: number };
 
@@ -96,6 +112,11 @@ export interface SheetReport {
   right: SheetSide;
   /** Printed above the sides (a balance sheet that does not tally). */
   banner?: string;
+  /**
+   * The signatures under the sides, in place of the preparer's and the signatory's: the lines of the
+   * left and the right label, the last line of each written under its signature rule.
+   */
+  signature?: { left: readonly string[]; right: readonly string[] };
   file?: FileDescriptor;
 }
 

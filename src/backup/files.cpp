@@ -260,7 +260,15 @@ void TempFile::write_text(std::string_view text) {
   finish_writing();
 }
 
-void TempFile::flush_written() { finish_writing(); }
+void TempFile::flush_written() {
+  fault_point(label_, "sync");
+  if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) throw_os(errno);
+  // The other writer may have put a new file under the path (written beside
+  // it and renamed over it): what is flushed is the file the path names now.
+  Fd file{::open(path_.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) throw_os(errno);
+  if (::fsync(file.fd) != 0) throw_os(errno);
+}
 
 void TempFile::commit() {
   fault_point(label_, "rename");

@@ -64,7 +64,8 @@ class TempFile {
   // the disk.
   void copy_from(const std::filesystem::path& source);
   void write_text(std::string_view text);
-  // Flushes to the disk what another writer put into the file by its path.
+  // Flushes to the disk what another writer put at the file's path (into
+  // the file, or as a new file renamed over it).
   void flush_written();
 
   const std::filesystem::path& path() const { return path_; }

@@ -7,6 +7,7 @@
 #include "backup/restore.h"
 #include "backup/store.h"
 #include "db/guard.h"
+#include "export/files.h"
 #include "lib/client_json.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
@@ -36,17 +37,6 @@ std::string json_string(std::string_view s) {
   std::string out;
   append_json_string(out, s);
   return out;
-}
-
-// Whether the path, lower-cased, ends with ".pdf". Checked here so both front
-// doors refuse alike, before anything is written.
-bool has_pdf_extension(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string tail(path.substr(path.size() - 4));
-  for (char& c : tail) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // ASCII only, whatever the locale
-  }
-  return tail == ".pdf";
 }
 
 void check_args(std::string_view command, const std::vector<Arg>& spec, const nlohmann::json& args) {
@@ -147,10 +137,36 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
        }},
       {"save_pdf", true, {{"path", ArgType::Path}},
        [this](const nlohmann::json& a) {
-         const std::string& path = a.at("path").get_ref<const std::string&>();
-         if (!has_pdf_extension(path)) throw CommandError(db::kRefusal);
-         window_.save_pdf(std::filesystem::path(path));
+         exports::write_pdf(a.at("path").get<std::string>(), folder_.path(),
+                            [this](const std::filesystem::path& temporary) { window_.save_pdf(temporary); });
          return std::string("null");
+       }},
+      {"create_folder",
+       false,
+       {{"path", ArgType::Path}},
+       [this](const nlohmann::json& a) {
+         exports::create_folder(a.at("path").get<std::string>(), folder_.path());
+         return std::string("null");
+       }},
+      {"write_text_file",
+       true,
+       {{"path", ArgType::Path}, {"text", ArgType::String}},
+       [this](const nlohmann::json& a) {
+         exports::write_text_file(a.at("path").get<std::string>(), a.at("text").get_ref<const std::string&>(),
+                                  folder_.path());
+         return std::string("null");
+       }},
+      {"hash_file",
+       true,
+       {{"path", ArgType::Path}},
+       [this](const nlohmann::json& a) {
+         exports::Digest digest = exports::hash_file(a.at("path").get<std::string>(), folder_.path());
+         std::string out = "{\"size\":";
+         append_json_uint(out, digest.size);
+         out += ",\"sha256\":";
+         append_json_string(out, digest.sha256);
+         out += "}";
+         return out;
        }},
       {"backup_dir",
        false,
@@ -243,6 +259,9 @@ std::vector<std::string> Dispatcher::command_names() {
           "database_file_name",
           "print_window",
           "save_pdf",
+          "create_folder",
+          "write_text_file",
+          "hash_file",
           "backup_dir",
           "list_backups",
           "backup_folder_bytes",

@@ -31,10 +31,10 @@ class Dispatcher {
   Dispatcher& operator=(const Dispatcher&) = delete;
   ~Dispatcher();
 
-  // Runs a command. Database commands and save_pdf run on worker threads and
-  // reply from there; every other command runs and replies before invoke
-  // returns. reply is called exactly once, unless the command ends the
-  // process (a restore).
+  // Runs a command. Database commands, save_pdf, write_text_file and
+  // hash_file run on worker threads and reply from there; every other
+  // command runs and replies before invoke returns. reply is called exactly
+  // once, unless the command ends the process (a restore).
   void invoke(const std::string& command, const nlohmann::json& args, const Reply& reply);
   // Same, with the arguments as JSON text (malformed text is an argument error).
   void invoke_text(const std::string& command, std::string_view args_json, const Reply& reply);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -78,6 +79,7 @@ class RecordingShell : public Shell {
   void print_window() override {}
   void save_pdf(const std::filesystem::path& path, DoneReply done) override {
     pdf_paths.push_back(path);
+    if (pdf_error.empty()) std::ofstream(path) << "%PDF-1.4";
     done(pdf_error);
   }
   void restart() override {}
@@ -209,9 +211,11 @@ TEST_F(BridgeTest, ShellServiceArguments) {
 }
 
 TEST_F(BridgeTest, SavePdfRefusesOtherExtensionsBeforeTheWindowIsAsked) {
-  for (const char* path : {"/tmp/report.pdf", "/tmp/REPORT.PDF", "/tmp/Report.Pdf", "/tmp/.pdf"}) {
+  for (const char* name : {"report.pdf", "REPORT.PDF", "Report.Pdf", ".pdf"}) {
+    const std::string path = (folder_.path() / name).string();
     Answer a = send("save_pdf", nlohmann::json{{"path", path}}.dump());
     EXPECT_TRUE(a.ok) << path << ": " << a.text;
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
   }
   for (const char* path :
        {"/tmp/report.txt", "/tmp/report.pdf.txt", "/tmp/report_pdf", "/tmp/report.pdf ", "pdf", ""}) {
@@ -247,9 +251,11 @@ TEST_F(BridgeTest, ArgumentsNestedTooDeepOrPathsWithANulAreRefused) {
 
 TEST_F(BridgeTest, SavePdfReportsTheWindowsFailureText) {
   shell_.pdf_error = "PrintToPdf failed";
-  Answer a = send("save_pdf", R"({"path": "/tmp/locked.pdf"})");
+  const std::filesystem::path path = folder_.path() / "locked.pdf";
+  Answer a = send("save_pdf", nlohmann::json{{"path", path.string()}}.dump());
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.text, "PrintToPdf failed");
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
 }
 
 TEST(ShellServicesTest, SavePdfWaitingForAWindowThatHasGoneFails) {

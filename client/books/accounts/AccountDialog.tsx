@@ -24,7 +24,9 @@ import {
   withCode,
   withGroup,
 } from './accountForm';
-import { AccountFormFields } from './AccountFormFields';
+import { AccountFormFields, codeOf } from './AccountFormFields';
+import { linesFor, type ScheduleLine, scheduleLineOf, type ScheduleMap } from '../../data/scheduleLines';
+import { lineChanges } from '../scheduleLines/lineWrites';
 import { DeleteAccountDialog } from './DeleteAccountDialog';
 import { TypeHelpDialog } from './TypeHelpDialog';
 import { GROUP_LABEL } from './groups';
@@ -34,6 +36,8 @@ export interface AccountDialogProps {
   /** The account edited, or null for a new one. */
   account: Account | null;
   held: HeldBooks | null;
+  /** The organisation's schedule lines, or null until they are read. */
+  scheduleMap: ScheduleMap | null;
   runner: WriteRunner;
   mayManage: boolean;
   onClose: () => void;
@@ -46,7 +50,16 @@ function warningText(t: ReturnType<typeof useApp>['t'], w: TypeWarning): string 
   return fill(t.typeWarnCode, { code: w.code, expected: t[GROUP_LABEL[w.expected]], type });
 }
 
-export function AccountDialog({ account, held, runner, mayManage, onClose }: AccountDialogProps) {
+const NO_CHOICES: ScheduleMap = new Map();
+
+export function AccountDialog({
+  account,
+  held,
+  scheduleMap,
+  runner,
+  mayManage,
+  onClose,
+}: AccountDialogProps) {
   const app = useApp();
   const { t, year, config } = app;
   const id = useId();
@@ -59,6 +72,8 @@ export function AccountDialog({ account, held, runner, mayManage, onClose }: Acc
   const [checked, setChecked] = useState(0);
   const [asking, setAsking] = useState<{ save: AccountSave; warnings: TypeWarning[] } | null>(null);
   const [helpOpen, setHelpOpen] = useState(false);
+  // The line chosen in the list; until then the account's stored or usual line is shown.
+  const [chosenLine, setChosenLine] = useState<ScheduleLine | null>(null);
   const actions: AccountActions = useAccountActions({ account, held, runner, mayManage, onDone: onClose });
   const busy = runner.busy;
 
@@ -72,6 +87,19 @@ export function AccountDialog({ account, held, runner, mayManage, onClose }: Acc
     setErrors({});
     actions.clearNotice();
   };
+
+  const lineAccount = { code: codeOf(form), group: form.group === '' ? null : form.group };
+  const fits = (line: ScheduleLine | null, a: Pick<Account, 'code' | 'group'>): line is ScheduleLine =>
+    line !== null && linesFor(a).includes(line);
+  const shownLine = fits(chosenLine, lineAccount)
+    ? chosenLine
+    : scheduleLineOf(lineAccount, scheduleMap ?? NO_CHOICES);
+  /** The line to write after the account: only one chosen here that changes what the books keep. */
+  const lineToWrite = (chosen: AccountSave): ScheduleLine | null =>
+    fits(chosenLine, chosen.account) &&
+    (scheduleMap === null || lineChanges(scheduleMap, chosen.account, chosenLine))
+      ? chosenLine
+      : null;
 
   const save = () => {
     if (busy) return;
@@ -90,7 +118,7 @@ export function AccountDialog({ account, held, runner, mayManage, onClose }: Acc
     }
     const warnings = typeWarnings(outcome.save, account);
     if (warnings.length > 0) setAsking({ save: outcome.save, warnings });
-    else void actions.save(outcome.save);
+    else void actions.save(outcome.save, lineToWrite(outcome.save));
   };
 
   const title = account ? `${t.editAcc} – ${account.code}` : t.newAcc;
@@ -130,6 +158,12 @@ export function AccountDialog({ account, held, runner, mayManage, onClose }: Acc
             onCode={(code) => changed(withCode(form, code))}
             onGroup={(group) => changed(withGroup(form, group))}
             onChange={(change) => changed({ ...form, ...change })}
+            line={shownLine}
+            onLine={(line) => {
+              setChosenLine(line);
+              setErrors({});
+              actions.clearNotice();
+            }}
           />
         </div>
         {notice ? (
@@ -167,7 +201,7 @@ export function AccountDialog({ account, held, runner, mayManage, onClose }: Acc
           onConfirm={() => {
             const { save: chosen } = asking;
             setAsking(null);
-            void actions.save(chosen);
+            void actions.save(chosen, lineToWrite(chosen));
           }}
         >
           <ul className="type-warnings">

@@ -13,6 +13,12 @@ import {
   groupsOffered,
 } from './accountForm';
 import { GROUP_HELP, GROUP_LABEL } from './groups';
+import { isScheduleLine, linesFor, type ScheduleLine, sideOfLine } from '../../data/scheduleLines';
+import { LineOptions } from '../scheduleLines/LineOptions';
+import { scheduleName } from '../scheduleLines/lineText';
+
+/** The code typed so far as a number (0 while it is not one). */
+export const codeOf = (form: AccountForm) => (/^\d+$/.test(form.code.trim()) ? Number(form.code.trim()) : 0);
 
 export const ERROR_TEXT: Readonly<Record<AccountErrorCode, TextKey>> = {
   notAllowed: 'errNotAllowed',
@@ -41,6 +47,9 @@ export interface AccountFormFieldsProps {
   onCode: (code: string) => void;
   onGroup: (group: AccountGroup | '') => void;
   onChange: (change: Partial<AccountForm>) => void;
+  /** The schedule line the account stands on (its usual one until chosen), once it has a group. */
+  line: ScheduleLine | null;
+  onLine: (line: ScheduleLine) => void;
 }
 
 export function AccountFormFields({
@@ -54,6 +63,8 @@ export function AccountFormFields({
   onCode,
   onGroup,
   onChange,
+  line,
+  onLine,
 }: AccountFormFieldsProps) {
   const error = (slot: AccountSlot) => {
     const code = errors[slot];
@@ -97,6 +108,20 @@ export function AccountFormFields({
           </option>
         ))}
       </SelectField>
+      {group && line ? (
+        <SelectField
+          label={t.schLine}
+          value={line}
+          onValue={(value) => {
+            if (isScheduleLine(value)) onLine(value);
+          }}
+          disabled={disabled || linesFor({ code: codeOf(form), group }).length < 2}
+          hint={scheduleName(t, sideOfLine(line))}
+          fieldClassName="field-wide"
+        >
+          <LineOptions t={t} account={{ code: codeOf(form), group }} />
+        </SelectField>
+      ) : null}
       {englishOnly ? (
         <>
           <TextField

@@ -9,6 +9,7 @@ import { fill, type TextTable } from '../../text/catalogue';
 import { useApp } from '../../state/app';
 import { useYearBooks } from '../../state/books';
 import { targetFor } from '../../state/navigation';
+import { useScheduleMap } from '../../state/scheduleMap';
 import { useMay } from '../../state/useMay';
 import { useWriteRunner } from '../../state/writeRunner';
 import { AccountDialog } from './AccountDialog';
@@ -48,6 +49,7 @@ export function AccountsScreen() {
   const view = useYearBooks();
   const mayManage = useMay('accounts.manage');
   const runner = useWriteRunner();
+  const choices = useScheduleMap();
   const [filter, setFilter] = useState<GroupFilter>('all');
   const [open, setOpen] = useState<{ account: Account | null } | null>(null);
   // A navigation target asking for a new account opens its dialog once.
@@ -182,6 +184,7 @@ export function AccountsScreen() {
           key={dialog.account?.code ?? 'new'}
           account={dialog.account}
           held={held}
+          scheduleMap={choices.map}
           runner={runner}
           mayManage={mayManage}
           onClose={close}

@@ -1,14 +1,17 @@
 // What the account dialog does: save (the trial-balance difference before and after, the saved
-// account merged into the shared books at once), deactivate or activate (the balance checks first),
+// account merged into the shared books at once, then the schedule line chosen for it), deactivate or activate (the balance checks first),
 // and delete (the facts gathered, the verdict shown, gathered again before the removal). Every step
 // runs through the screen's write runner; refusals are said inside the dialog.
 import { useState } from 'react';
 import { formatAmount, formatBalance } from '../../domain/money';
+import { failureText } from '../../data/connection';
+import type { ScheduleLine } from '../../data/scheduleLines';
 import type { Account } from '../../data/types';
 import { useApp } from '../../state/app';
 import type { WriteRunner } from '../../state/writeRunner';
 import type { HeldBooks } from '../../state/yearBooksStore';
 import { accountName } from '../picker/accountLabel';
+import { writeLine } from '../scheduleLines/lineWrites';
 import { deactivateFirstCheck, type DeleteVerdict, deleteVerdict } from './accountChecks';
 import type { AccountSave } from './accountForm';
 import {
@@ -30,7 +33,8 @@ export interface AccountActions {
   /** The verdict on deleting, while its dialog is open. */
   deleting: DeleteVerdict | null;
   closeDelete(): void;
-  save(save: AccountSave): Promise<void>;
+  /** Saves the account, then the schedule line chosen for it (when there is one to write). */
+  save(save: AccountSave, line: ScheduleLine | null): Promise<void>;
   toggleActive(): Promise<void>;
   askDelete(): Promise<void>;
   confirmDelete(): Promise<void>;
@@ -57,18 +61,34 @@ export function useAccountActions({
   const hasBalance = (a: Account, closing: number) =>
     tx('errHasBalance', { amount: formatBalance(a, closing, 'normalSide') });
 
-  const save = async (save: AccountSave) => {
+  const save = async (save: AccountSave, line: ScheduleLine | null) => {
     const merged = withSavedAccount(save, account);
     const before = held ? trialBalanceDifference(held.books) : 0;
     const after = held ? trialBalanceDifference(merged(held.books)) : 0;
-    const outcome = await runner.run(() => writeAccount(save), { show: 'inline', merge: () => merged });
+    // The account first; a line that then fails to be written leaves the account saved and says so.
+    const outcome = await runner.run(
+      async () => {
+        await writeAccount(save);
+        if (line === null) return null;
+        try {
+          await writeLine(save.account, line);
+          return null;
+        } catch (e) {
+          return failureText(e);
+        }
+      },
+      { show: 'inline', merge: () => merged },
+    );
     if (!outcome?.ok) return;
     const params = { code: save.account.code, name: accountName(save.account, lang) };
-    toast(
-      after !== before && after !== 0
-        ? tx('accSavedOff', { ...params, amount: formatAmount(Math.abs(after)) })
-        : tx('accSaved', params),
-    );
+    if (outcome.value !== null) toast(tx('schLineNotSaved', { ...params, error: outcome.value }));
+    else {
+      toast(
+        after !== before && after !== 0
+          ? tx('accSavedOff', { ...params, amount: formatAmount(Math.abs(after)) })
+          : tx('accSaved', params),
+      );
+    }
     onDone();
   };
 

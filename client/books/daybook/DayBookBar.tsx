@@ -1,5 +1,5 @@
 // The bar above the Day Book's table: the four tabs with their counts, the bank list (in its place
-// but hidden off the bank tab), the month stepper with the whole year, the search and Print.
+// but hidden off the bank tab), the month stepper with the whole year, the search, Print and Export.
 import { useId } from 'react';
 import { Tabs } from '../../controls/Tabs';
 import type { Account } from '../../data/types';
@@ -39,6 +39,9 @@ export interface DayBookBarProps {
   onSearch: (text: string) => void;
   canPrint: boolean;
   onPrint: () => void;
+  /** Saves what Print would print as CSV; disabled while an export runs. */
+  onExport: () => void;
+  exporting: boolean;
 }
 
 export function DayBookBar(props: DayBookBarProps) {
@@ -141,9 +144,20 @@ export function DayBookBar(props: DayBookBarProps) {
           value={props.search}
           onChange={(e) => props.onSearch(e.target.value)}
         />
-        <button type="button" className="btn" disabled={!props.canPrint} onClick={props.onPrint}>
-          {t.print}
-        </button>
+        <span className="daybook-outputs">
+          <button type="button" className="btn" disabled={!props.canPrint} onClick={props.onPrint}>
+            {t.print}
+          </button>
+          <button
+            type="button"
+            className="btn"
+            title={t.exportCsvHint}
+            disabled={!props.canPrint || props.exporting}
+            onClick={props.onExport}
+          >
+            {t.exportCsv}
+          </button>
+        </span>
       </div>
     </div>
   );

@@ -15,6 +15,7 @@ import { useYearBooks } from '../../state/books';
 import { useMay } from '../../state/useMay';
 import { useWriteRunner } from '../../state/writeRunner';
 import type { HeldBooks } from '../../state/yearBooksStore';
+import { useExportCsv } from '../export/useExportCsv';
 import { dayBookReport } from '../print/reports/dayBook';
 import { VoucherDialog } from '../entry/VoucherDialog';
 import { DAY_BOOK_TABS, DayBookBar, WHOLE_YEAR } from './DayBookBar';
@@ -53,6 +54,7 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
   const { t, lang, config } = app;
   const mayEdit = useMay('voucher.editOrVoid');
   const runner = useWriteRunner();
+  const exporter = useExportCsv();
   const [tab, setTab] = useState<DayTab>('all');
   const [bank, setBank] = useState<BankChoice>('all');
   const [chosenMonth, setMonth] = useState<string | null>(null);
@@ -138,10 +140,15 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
   };
 
   // The print is the period's rows of the view without the search; cancelled vouchers never print.
-  const print = () => {
-    if (!books) return;
+  // The export writes the same rows.
+  const report = () => {
+    if (!books) return null;
     const choice = { tab, bank: bankChosen, month: month === WHOLE_YEAR ? null : month };
-    app.printReport(dayBookReport(books, year, choice, { lang, t }));
+    return dayBookReport(books, year, choice, { lang, t });
+  };
+  const print = () => {
+    const built = report();
+    if (built) app.printReport(built);
   };
 
   const failure = error ? fill(t.loadFailed, { error }) : null;
@@ -176,6 +183,8 @@ function DayBook({ year, held, error }: { year: YearRecord; held: HeldBooks | nu
         onSearch={setSearch}
         canPrint={held !== null}
         onPrint={print}
+        onExport={() => void exporter.exportCsv(report)}
+        exporting={exporter.busy}
       />
       <div className="daybook-panel fill-chain" {...tabPanelProps(DAY_BOOK_TABS, tab)}>
         {cut?.kind === 'list' || (!cut && (tab === 'all' || tab === 'transfer')) ? (

@@ -16,6 +16,7 @@ import { useYearBooks } from '../../state/books';
 import { targetFor } from '../../state/navigation';
 import { fill, type TextKey } from '../../text/catalogue';
 import { AccountPicker } from '../picker/AccountPicker';
+import { useExportCsv } from '../export/useExportCsv';
 import { ledgerReport } from '../print/reports/ledger';
 import { type Ledger, type LedgerRow, ledgerOf } from './ledgerRows';
 import { checkPeriod } from './period';
@@ -42,6 +43,7 @@ function LedgerOfYear({ year }: { year: YearRecord }) {
   const app = useApp();
   const { t, lang, config } = app;
   const view = useYearBooks();
+  const exporter = useExportCsv();
   const held = view.held;
   const [code, setCode] = useState<number | null>(
     () => targetFor(app.navTarget, 'ledger')?.accountCode ?? FIRST_ACCOUNT,
@@ -146,8 +148,10 @@ function LedgerOfYear({ year }: { year: YearRecord }) {
     setToText(displayDate(year.end));
     app.toast(fill(t.wholeYearShown, { from: displayDate(year.start), to: displayDate(year.end) }));
   };
+  const report = () => (ledger ? ledgerReport(ledger, year, { lang, t }) : null);
   const print = () => {
-    if (ledger) app.printReport(ledgerReport(ledger, year, { lang, t }));
+    const built = report();
+    if (built) app.printReport(built);
   };
   const translate = (key: string, params?: Record<string, string | number>) => app.tx(key as TextKey, params);
   const money = (paise: number) => formatAmount(paise);
@@ -230,6 +234,15 @@ function LedgerOfYear({ year }: { year: YearRecord }) {
         <span className="toolbar-gap" />
         <button type="button" className="btn" disabled={!ledger} onClick={print}>
           {t.print}
+        </button>
+        <button
+          type="button"
+          className="btn"
+          title={t.exportCsvHint}
+          disabled={!ledger || exporter.busy}
+          onClick={() => void exporter.exportCsv(report)}
+        >
+          {t.exportCsv}
         </button>
       </div>
       <div className="fill-chain table-box">

@@ -3,16 +3,15 @@
 // (print.css). The moment the preview opens is the printing time of every footer.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { failureText } from '../../data/connection';
-import { displayDate, localTimestamp } from '../../domain/dates';
+import { localTimestamp } from '../../domain/dates';
 import { useApp } from '../../state/app';
 import type { PrintSource, Report } from '../../state/app';
 import { shortNameOf } from '../../state/rules';
 import { fill } from '../../text/catalogue';
-import { letterheadLines } from '../../setup/letterhead';
 import { buildAllPages, Cancelled, planPages, type Progress } from './engine';
 import { documentTitle, reportFileName } from './fileName';
 import { printPages, savePagesAsPdf } from './outputs';
-import type { PageContext } from './pageParts';
+import { pageContextOf } from './pageContext';
 import { showPagesInView } from './visiblePages';
 import './print.css';
 
@@ -43,26 +42,16 @@ export function PrintPreview({ report, source, onClose }: PrintPreviewProps) {
 
   const org = source ? source.org : app.org;
   const config = source ? source.config : app.config;
-  const ctx = useMemo((): PageContext => {
-    const lines = org
-      ? letterheadLines(org, lang, { mobile: t.mobileShort, registration: t.trustRegShort })
-      : null;
-    const preparedBy = fill(t.preparedByName, { name: app.user.name.trim() || '—' });
-    return {
-      orgName: lines?.name ?? '',
-      letterhead: lines,
-      logo: org?.logo ?? '',
-      title: report.title,
-      period: report.period,
-      footerLeft: `${fill(t.printedAt, { date: displayDate(printedAt.slice(0, 10)), time: printedAt.slice(11, 16) })} · ${preparedBy}`,
-      pageText: (n, total) =>
-        fill(t.pageOf, { n, total }) + (config.printBrand ? ` · ${t.printBrandText}` : ''),
-      preparedBy,
-      signatory: lines?.signatory ?? '',
-    };
+  const ctx = useMemo(
+    () =>
+      pageContextOf(
+        { org, printBrand: config.printBrand, lang, t, userName: app.user.name, printedAt },
+        report,
+      ),
     // The pages are prepared once, for the report and settings the preview opened with.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+    [],
+  );
   const fileName = reportFileName(report, shortNameOf(org));
 
   // Prepare the pages once: measure and break them, show those in view, then build the print copy

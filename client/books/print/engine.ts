@@ -256,17 +256,24 @@ function tablePlan(
  * is out of the layout on screen (it is shown only on paper), so a page added costs its making and
  * parsing alone, however many there are.
  */
-export async function buildAllPages(
+export function buildAllPages(target: HTMLElement, plan: PagePlan, options: PrepareOptions): Promise<void> {
+  return buildPages(target, plan, options, 0, plan.count);
+}
+
+/** The same for the pages from `from` up to but not including `to` (one volume of a long report). */
+export async function buildPages(
   target: HTMLElement,
   plan: PagePlan,
   options: PrepareOptions,
+  from: number,
+  to: number,
 ): Promise<void> {
   const slicer = new Slicer(options.cancelled);
   let size = 4;
-  for (let i = 0; i < plan.count;) {
+  for (let i = from; i < to;) {
     await slicer.pause();
     const began = performance.now();
-    const end = Math.min(plan.count, i + size);
+    const end = Math.min(to, i + size);
     let html = '';
     for (let p = i; p < end; p++) html += plan.html(p);
     target.insertAdjacentHTML('beforeend', html);
@@ -314,7 +321,7 @@ async function sheetPlan(
     footer: heightOf(root, footer(ctx, 9999, 9999)),
     sideHead: Math.max(left.heading, right.heading),
     total: Math.max(left.total, right.total),
-    ending: heightOf(root, signature(ctx)),
+    ending: heightOf(root, signature(ctx, report.signature)),
   };
   const pages = paginateSheet(left.rows, right.rows, m);
   const total = pages.length;
@@ -337,7 +344,7 @@ async function sheetPlan(
       (i === 0 ? fullHead(ctx) : shortHead(ctx)) +
         (i === 0 && report.banner ? banner(report.banner) : '') +
         `<div class="pp-sides">${sides}</div>` +
-        (last ? signature(ctx) : '') +
+        (last ? signature(ctx, report.signature) : '') +
         footer(ctx, i + 1, total),
     );
   });

@@ -39,6 +39,14 @@ function kindPart(report: FileKind): string {
       return 'BalanceSheet';
     case 'trialBalance':
       return 'TrialBalance';
+    case 'cancelledVouchers':
+      return 'CancelledVouchers';
+    case 'scheduleVIII':
+      return 'ScheduleVIII';
+    case 'scheduleIX':
+      return 'ScheduleIX';
+    case 'receiptsPayments':
+      return 'ReceiptsPayments';
     case 'history':
       return 'AccessLogs';
   }
@@ -69,6 +77,11 @@ export function reportFileName(report: Pick<Report, 'title' | 'file'>, shortName
     ? [kindPart(report.file.report), periodPart(report.file.period), org]
     : [slug(report.title) || 'Report', org];
   return `${parts.filter((p) => p !== '').join('_')}.pdf`;
+}
+
+/** The name of the report's CSV: its PDF name with ".csv". */
+export function reportCsvName(report: Pick<Report, 'title' | 'file'>, shortName: string): string {
+  return reportFileName(report, shortName).replace(/\.pdf$/, '.csv');
 }
 
 function periodWords(period: FilePeriod, t: TextTable): string {

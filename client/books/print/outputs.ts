@@ -5,7 +5,8 @@ import { documentsFolder, pathSeparator, printWindow, saveFileDialog, savePdf } 
 import { readSetting, writeSetting } from '../../data/session';
 import { folderOf, joinPath, withPdfExtension } from './paths';
 
-const folderKey = (userId: number) => `pdf.folder.${userId}`;
+/** The system setting that remembers the folder a user last saved a PDF in. */
+export const pdfFolderKey = (userId: number) => `pdf.folder.${userId}`;
 
 /**
  * Prints the window under `documentName` (the print dialog suggests it as the file name). The
@@ -34,7 +35,7 @@ export async function savePagesAsPdf(
   const system = await systemConnection();
   const [separator, remembered] = await Promise.all([
     pathSeparator(),
-    readSetting(system, folderKey(userId)),
+    readSetting(system, pdfFolderKey(userId)),
   ]);
   const folder = remembered ?? (await documentsFolder());
   const chosen = await saveFileDialog({
@@ -53,7 +54,7 @@ export async function savePagesAsPdf(
   const savedIn = folderOf(path, separator);
   if (savedIn !== null && userId !== 0) {
     // The file is written: a folder that cannot be remembered only means Documents is proposed next time.
-    await writeSetting(system, folderKey(userId), savedIn).catch((e: unknown) =>
+    await writeSetting(system, pdfFolderKey(userId), savedIn).catch((e: unknown) =>
       console.error('the PDF folder was not remembered', e),
     );
   }

@@ -3,7 +3,7 @@
 // exactly what it will take on paper. Reports of thousands of pages are built this way: the
 // browser parses a slice of pages at once, with no script object kept for each cell, which keeps
 // both the time and the memory of a whole year's print low. Every text is escaped here.
-import type { ReportColumn, ReportRow, SheetRow, SheetSide } from '../../state/report';
+import type { ReportColumn, ReportRow, SheetReport, SheetRow, SheetSide } from '../../state/report';
 import { plain } from './reports/words';
 
 /** What every page of one printing shows besides the report's own rows. */
@@ -125,7 +125,20 @@ export function tableRow(columns: readonly ReportColumn[], row: ReportRow): stri
   return tag('tr', row.strong ? 'pp-strong' : row.struck ? 'pp-struck' : '', '', cells);
 }
 
-export function signature(ctx: PageContext): string {
+/** The signature block: the preparer's and the signatory's, or the report's own two labels. */
+export function signature(ctx: PageContext, own?: SheetReport['signature']): string {
+  if (own) {
+    const label = (lines: readonly string[]) => {
+      const last = lines.length - 1;
+      return tag(
+        'div',
+        'pp-sign-label',
+        '',
+        lines.map((line, i) => tag('span', i === last ? 'pp-sign-rule' : '', line)).join(''),
+      );
+    };
+    return tag('div', 'pp-sign pp-sign-own', '', label(own.left) + label(own.right));
+  }
   return tag(
     'div',
     'pp-sign',
@@ -155,7 +168,7 @@ export function sideHeading(side: SheetSide): string {
 }
 
 export function sheetRow(row: SheetRow): string {
-  if (row.kind === 'group') return tag('div', 'pp-sgroup', row.label);
+  if (row.kind === 'group') return tag('div', row.sub ? 'pp-sgroup pp-ssub' : 'pp-sgroup', row.label);
   return tag(
     'div',
     'pp-srow',

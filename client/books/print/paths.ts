@@ -12,6 +12,11 @@ export function withPdfExtension(path: string): string {
   return /\.pdf$/i.test(path) ? path : `${path}.pdf`;
 }
 
+/** The path with ".csv" added unless it already ends so (in any case). */
+export function withCsvExtension(path: string): string {
+  return /\.csv$/i.test(path) ? path : `${path}.csv`;
+}
+
 /**
  * The folder of a file path: everything before the last separator; the root itself when the only
  * separator is the first character (/x.pdf) or follows a drive letter (C:\x.pdf); null without one.

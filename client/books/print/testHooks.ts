@@ -1,9 +1,10 @@
-// What the test build hands to window tests and the print benchmark: the Day Book's report builder
-// (a view printed without going through the screen) and the measuring of a table's page breaks
-// with a chosen slice size.
+// What the test build hands to window tests and the benchmarks: the Day Book's report builder (a
+// view printed without going through the screen), the measuring of a table's page breaks with a
+// chosen slice size, and a report's CSV text.
 import type { TableReport } from '../../state/report';
 import { measureTable } from './engine';
 import type { PageContext } from './pageParts';
+import { reportCsv } from '../export/csv';
 import { dayBookReport } from './reports/dayBook';
 
 const context: PageContext = {
@@ -36,4 +37,4 @@ async function pageBreaks(report: TableReport, sliceRows: number) {
   }
 }
 
-export const printTestHooks = { dayBookReport, pageBreaks };
+export const printTestHooks = { dayBookReport, pageBreaks, reportCsv };

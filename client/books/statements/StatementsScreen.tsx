@@ -1,32 +1,82 @@
 // The year-end statements of the selected year, one per tab: Income & expenditure, the Balance
-// sheet and the Trial balance, computed from the shared year's books; and the print of the tab in
-// view. The statements always cover the whole year.
+// sheet, the Trial balance, Schedule VIII, Schedule IX and the Receipts and payments account, all
+// computed from the shared year's books; the print of the tab in view; and, for those who may
+// manage accounts, the table of the line each account stands on in the schedules. The statements
+// always cover the whole year.
 import './statements.css';
 import { type ReactNode, useMemo, useState } from 'react';
 import { Tabs, tabPanelProps } from '../../controls/Tabs';
+import type { ScheduleLine, ScheduleMap } from '../../data/scheduleLines';
+import type { Account, Profile } from '../../data/types';
 import { todayIso } from '../../domain/dates';
 import { formatAmount } from '../../domain/money';
 import { useApp } from '../../state/app';
 import { useYearBooks } from '../../state/books';
-import { fill, type TextTable } from '../../text/catalogue';
-import { balanceSheetReport, incomeExpenditureReport, trialBalanceReport } from '../print/reports/statements';
-import { type BsSection, type StatementItem, type Statements, statementRows } from './statementRows';
+import type { Report } from '../../state/report';
+import { useScheduleMap } from '../../state/scheduleMap';
+import { useMay } from '../../state/useMay';
+import { useWriteRunner } from '../../state/writeRunner';
+import { fill, type Lang } from '../../text/catalogue';
+import { useExportCsv } from '../export/useExportCsv';
+import { accountName } from '../picker/accountLabel';
+import {
+  receiptsPaymentsReport,
+  registrationAndYear,
+  scheduleIXReport,
+  scheduleVIIIReport,
+  type TrustFacts,
+} from '../print/reports/schedules';
+import {
+  asOnDate,
+  balanceSheetReport,
+  incomeExpenditureReport,
+  trialBalanceReport,
+} from '../print/reports/statements';
+import { lineChanges, withLine, writeLine } from '../scheduleLines/lineWrites';
+import { ScheduleMapTable } from './ScheduleMapTable';
+import { type ScheduleStatements, scheduleStatements } from './scheduleRows';
+import { TwoSidesView } from './SheetTables';
+import { type Statements, statementRows } from './statementRows';
+import { BalanceSheetView, IncomeExpenditure, TrialBalanceView } from './StatementViews';
 
-type Tab = 'ie' | 'bs' | 'tb';
-const TABS: readonly Tab[] = ['ie', 'bs', 'tb'];
+type Tab = 'ie' | 'bs' | 'tb' | 's8' | 's9' | 'rp' | 'schMap';
+const STATEMENT_TABS: readonly Tab[] = ['ie', 'bs', 'tb', 's8', 's9', 'rp'];
+const SCHEDULE_TABS: ReadonlySet<Tab> = new Set(['s8', 's9', 'rp']);
 const ID_BASE = 'stmt';
+const NO_CHOICES: ScheduleMap = new Map();
 
-const plain = (paise: number) => formatAmount(paise, { symbol: false });
+function trustFacts(org: Profile | null, lang: Lang): TrustFacts {
+  return { name: (lang === 'gu' ? org?.nameGu : org?.nameEn) ?? '', regNo: org?.regNo ?? '' };
+}
 
 export function StatementsScreen() {
   const app = useApp();
-  const { t, lang, config, year } = app;
+  const { t, lang, config, year, org } = app;
   const view = useYearBooks();
   const held = view.held;
-  const [tab, setTab] = useState<Tab>('ie');
+  const mayManage = useMay('accounts.manage');
+  const choices = useScheduleMap();
+  const runner = useWriteRunner();
+  const tabs = mayManage ? [...STATEMENT_TABS, 'schMap' as const] : STATEMENT_TABS;
+  const [chosenTab, setTab] = useState<Tab>('ie');
+  const exporter = useExportCsv();
+  const tab = tabs.includes(chosenTab) ? chosenTab : 'ie';
+  const hideZero = config.hideZeroBalances;
+
   const statements: Statements | null = useMemo(
-    () => (held ? statementRows(held.books.accounts, held.balances, config.hideZeroBalances, lang, t) : null),
-    [held, config.hideZeroBalances, lang, t],
+    () => (held ? statementRows(held.books.accounts, held.balances, hideZero, lang, t) : null),
+    [held, hideZero, lang, t],
+  );
+  // The schedules are computed once one of their tabs is shown. The Receipts and payments account
+  // does not depend on the lines, so a failed read of them leaves it to show.
+  const map = choices.map ?? (choices.error !== null ? NO_CHOICES : null);
+  const scheduleTabSeen = SCHEDULE_TABS.has(tab);
+  const schedules: ScheduleStatements | null = useMemo(
+    () =>
+      scheduleTabSeen && held && map
+        ? scheduleStatements(held.books, held.balances, map, hideZero, lang, t)
+        : null,
+    [scheduleTabSeen, held, map, hideZero, lang, t],
   );
 
   if (!year) {
@@ -37,32 +87,84 @@ export function StatementsScreen() {
     );
   }
 
+  const trust = trustFacts(org, lang);
+  const words = { lang, t };
+  const today = todayIso();
+  const linesMissing = (tab === 's8' || tab === 's9') && choices.map === null;
+  const report = (): Report | null => {
+    if (statements && tab === 'ie') return incomeExpenditureReport(statements, year, words);
+    if (statements && tab === 'bs') return balanceSheetReport(statements, year, today, words);
+    if (statements && tab === 'tb') return trialBalanceReport(statements, year, today, words);
+    if (!schedules || linesMissing) return null;
+    if (tab === 's8') return scheduleVIIIReport(schedules, year, today, trust, words);
+    if (tab === 's9') return scheduleIXReport(schedules, year, trust, words);
+    if (tab === 'rp') return receiptsPaymentsReport(schedules, year, trust, words);
+    return null;
+  };
+  const printable =
+    tab !== 'schMap' &&
+    statements !== null &&
+    (!SCHEDULE_TABS.has(tab) || (schedules !== null && !linesMissing));
   const print = () => {
-    if (!statements) return;
-    const words = { lang, t };
-    const today = todayIso();
-    app.printReport(
-      tab === 'ie'
-        ? incomeExpenditureReport(statements, year, words)
-        : tab === 'bs'
-          ? balanceSheetReport(statements, year, today, words)
-          : trialBalanceReport(statements, year, today, words),
-    );
+    const made = report();
+    if (made) app.printReport(made);
   };
 
+  const choose = async (account: Account, line: ScheduleLine) => {
+    const before = choices.map;
+    if (!before || !lineChanges(before, account, line)) return;
+    const outcome = await runner.run(() => writeLine(account, line), { reload: false });
+    if (!outcome?.ok) return;
+    choices.replace(withLine(before, account, line));
+    app.toast(fill(t.schLineSaved, { code: account.code, name: accountName(account, lang) }));
+  };
+
+  const note = (failure: string | null) => (
+    <p className={failure ? 'statement-note failure' : 'statement-note'} role="status">
+      {failure ? fill(t.loadFailed, { error: failure }) : t.loading}
+    </p>
+  );
   let body: ReactNode;
-  if (!statements) {
-    body = (
-      <p className={view.error ? 'statement-note failure' : 'statement-note'} role="status">
-        {view.error ? fill(t.loadFailed, { error: view.error }) : t.loading}
-      </p>
-    );
+  if (!statements || !held) {
+    body = note(view.error);
   } else if (tab === 'ie') {
     body = <IncomeExpenditure t={t} statements={statements} />;
   } else if (tab === 'bs') {
     body = <BalanceSheetView t={t} statements={statements} />;
-  } else {
+  } else if (tab === 'tb') {
     body = <TrialBalanceView t={t} statements={statements} />;
+  } else if (tab === 'schMap') {
+    body = (
+      <ScheduleMapTable
+        t={t}
+        lang={lang}
+        accounts={held.books.accounts}
+        hideInactive={config.hideInactive}
+        map={choices.map}
+        failure={choices.map === null && choices.error ? fill(t.loadFailed, { error: choices.error }) : null}
+        busy={runner.busy}
+        onChoose={(account, line) => void choose(account, line)}
+      />
+    );
+  } else if (!schedules || linesMissing) {
+    body = note(choices.error);
+  } else {
+    const sides = schedules[tab];
+    const off = tab === 's8' ? schedules.s8.difference : 0;
+    body = (
+      <>
+        <p className="statement-caption">
+          {registrationAndYear(words, trust, year, tab === 's8' ? asOnDate(year, today) : undefined)}
+        </p>
+        {off !== 0 ? (
+          <p className="statement-banner off" role="status">
+            <span aria-hidden="true">!</span>
+            {fill(t.bsOff, { amount: formatAmount(Math.abs(off)) })}
+          </p>
+        ) : null}
+        <TwoSidesView t={t} left={sides.left} right={sides.right} />
+      </>
+    );
   }
 
   return (
@@ -71,182 +173,31 @@ export function StatementsScreen() {
         <Tabs
           label={t.nStmt}
           idBase={ID_BASE}
-          tabs={TABS.map((id) => ({ id, label: t[id] }))}
+          tabs={tabs.map((id) => ({ id, label: t[id] }))}
           current={tab}
           onSelect={setTab}
         />
         <span className="toolbar-gap" />
-        <button type="button" className="btn" disabled={!statements} onClick={print}>
-          {t.print}
-        </button>
+        {tab === 'schMap' ? null : (
+          <button type="button" className="btn" disabled={!printable} onClick={print}>
+            {t.print}
+          </button>
+        )}
+        {tab === 'schMap' ? null : (
+          <button
+            type="button"
+            className="btn"
+            title={t.exportCsvHint}
+            disabled={!printable || exporter.busy}
+            onClick={() => void exporter.exportCsv(report)}
+          >
+            {t.exportCsv}
+          </button>
+        )}
       </div>
       <div {...tabPanelProps(ID_BASE, tab)} className="statement-panel">
         {body}
       </div>
     </section>
-  );
-}
-
-function ItemRow({ item }: { item: StatementItem | { code: ''; name: string; amount: number } }) {
-  return (
-    <tr className={item.code === '' ? 'result-row' : undefined}>
-      <td className="code">{item.code}</td>
-      <td>{item.name}</td>
-      <td className={`num${item.amount < 0 ? ' negative' : ''}`}>{plain(item.amount)}</td>
-    </tr>
-  );
-}
-
-/** One side of a two-sided statement: heading, rows, a filler that stretches, and the total. */
-function Side({
-  heading,
-  total,
-  t,
-  children,
-}: {
-  heading: string;
-  total: number;
-  t: TextTable;
-  children: ReactNode;
-}) {
-  return (
-    <table className="data-table statement-side">
-      <colgroup>
-        <col className="code-col" />
-        <col />
-        <col className="amount-col" />
-      </colgroup>
-      <thead>
-        <tr>
-          <th colSpan={3} scope="colgroup">
-            {heading}
-          </th>
-        </tr>
-      </thead>
-      <tbody>
-        {children}
-        <tr className="filler" aria-hidden="true">
-          <td colSpan={3} />
-        </tr>
-      </tbody>
-      <tfoot>
-        <tr className="total-row">
-          <td />
-          <th scope="row">{t.total}</th>
-          <td className="num">{plain(total)}</td>
-        </tr>
-      </tfoot>
-    </table>
-  );
-}
-
-function IncomeExpenditure({ t, statements }: { t: TextTable; statements: Statements }) {
-  const { ie } = statements;
-  const result = {
-    code: '' as const,
-    name: ie.result >= 0 ? t.surplus : t.deficit,
-    amount: Math.abs(ie.result),
-  };
-  return (
-    <div className="statement-sides">
-      <Side heading={t.ieExpSide} total={ie.sideTotal} t={t}>
-        {ie.expenses.map((item) => (
-          <ItemRow key={item.code} item={item} />
-        ))}
-        {ie.result >= 0 ? <ItemRow item={result} /> : null}
-      </Side>
-      <Side heading={t.ieIncSide} total={ie.sideTotal} t={t}>
-        {ie.income.map((item) => (
-          <ItemRow key={item.code} item={item} />
-        ))}
-        {ie.result < 0 ? <ItemRow item={result} /> : null}
-      </Side>
-    </div>
-  );
-}
-
-function Sections({ sections }: { sections: readonly BsSection[] }) {
-  return sections.map((section) => [
-    <tr key={section.group} className="group-row">
-      <th colSpan={3} scope="rowgroup">
-        {section.label}
-      </th>
-    </tr>,
-    ...section.rows.map((item) => <ItemRow key={`${section.group}-${item.code}`} item={item} />),
-  ]);
-}
-
-function BalanceSheetView({ t, statements }: { t: TextTable; statements: Statements }) {
-  const { bs } = statements;
-  const tallies = bs.difference === 0;
-  return (
-    <>
-      <p className={`statement-banner ${tallies ? 'ok' : 'off'}`} role="status">
-        <span aria-hidden="true">{tallies ? '✓' : '!'}</span>
-        {tallies ? t.bsOk : fill(t.bsOff, { amount: formatAmount(Math.abs(bs.difference)) })}
-      </p>
-      <div className="statement-sides">
-        <Side heading={t.liab} total={bs.totalLiabilities} t={t}>
-          <Sections sections={bs.liabilities} />
-        </Side>
-        <Side heading={t.assets} total={bs.totalAssets} t={t}>
-          <Sections sections={bs.assets} />
-        </Side>
-      </div>
-    </>
-  );
-}
-
-function TrialBalanceView({ t, statements }: { t: TextTable; statements: Statements }) {
-  const { tb } = statements;
-  const amount = (paise: number) => (paise === 0 ? '' : plain(paise));
-  return (
-    <div className="table-box">
-      <div className="table-scroll">
-        <table className="data-table trial-balance" aria-label={t.tb}>
-          <thead>
-            <tr>
-              <th scope="col">{t.code}</th>
-              <th scope="col">{t.account}</th>
-              <th scope="col">{t.group}</th>
-              <th scope="col" className="num">
-                {fill(t.inRupees, { label: t.debit })}
-              </th>
-              <th scope="col" className="num">
-                {fill(t.inRupees, { label: t.credit })}
-              </th>
-            </tr>
-          </thead>
-          <tbody>
-            {tb.rows.map((row) => (
-              <tr key={row.code}>
-                <td className="code">{row.code}</td>
-                <td>{row.name}</td>
-                <td>{row.group}</td>
-                <td className="num">{amount(row.debit)}</td>
-                <td className="num">{amount(row.credit)}</td>
-              </tr>
-            ))}
-          </tbody>
-          <tfoot>
-            <tr className="total-row">
-              <td />
-              <th scope="row">{t.total}</th>
-              <td />
-              <td className="num">{plain(tb.totalDebit)}</td>
-              <td className="num">{plain(tb.totalCredit)}</td>
-            </tr>
-            <tr className={`diff-row ${tb.difference === 0 ? 'ok' : 'off'}`}>
-              <td />
-              <th scope="row">{t.diff}</th>
-              <td />
-              <td className="num" colSpan={2}>
-                {plain(tb.difference)}
-              </td>
-            </tr>
-          </tfoot>
-        </table>
-      </div>
-    </div>
   );
 }

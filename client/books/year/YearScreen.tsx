@@ -17,6 +17,7 @@ import { useBackupNow } from '../../state/useBackupNow';
 import { useMay } from '../../state/useMay';
 import { useWriteRunner } from '../../state/writeRunner';
 import type { HeldBooks } from '../../state/yearBooksStore';
+import { AuditPackCard } from '../auditpack/AuditPackCard';
 import { CloseYearDialog } from './CloseYearDialog';
 import { EarlierYearCard } from './EarlierYearCard';
 import { ReopenDialog } from './ReopenDialog';
@@ -221,6 +222,7 @@ export function YearScreen() {
             </div>
           ) : null}
         </section>
+        <AuditPackCard year={year} held={held} />
         {earlierCard}
         {dialog === 'reopen' ? (
           <ReopenDialog
@@ -282,6 +284,7 @@ export function YearScreen() {
           </ol>
         </section>
       </div>
+      <AuditPackCard year={year} held={held} />
       {earlierCard}
       {dialog === 'close' && held ? (
         <CloseYearDialog

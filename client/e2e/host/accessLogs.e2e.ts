@@ -2,13 +2,14 @@
 // nivakha-host: an organisation's log and the PC's, entries of one second in order of their ids
 // across both files, the sign-in kind with failed recoveries and without PIN resets, one person's
 // entries, dates marked and ignored when unreadable or outside the books' years, the pager forward
-// and back, the report handed to the print preview (an organisation's and this PC's), and what a
-// user who is admin nowhere sees.
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+// and back, the report handed to the print preview (an organisation's and this PC's) and exported
+// as CSV, and what a user who is admin nowhere sees.
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { readCsv } from '../../books/export/readCsv.fixture';
 import type { Connection } from '../../data/connection';
 import { writeEvent } from '../../data/session';
 import { expectAccessible } from '../axe';
@@ -244,6 +245,31 @@ describe('an organisation’s log and the PC’s', () => {
     expect(pages.at(-1)?.foot).toContain(`Page ${pages.length} of ${pages.length} · Made with Nivakha`);
     await page.keyboard.press('Escape');
     await preview.waitFor({ state: 'detached' });
+
+    // Export writes the same rows as CSV, named for the organisation as the PDF is.
+    const out = mkdtempSync(path.join(tmpdir(), 'nivakha-logs-csv-'));
+    cleanups.push(async () => rmSync(out, { recursive: true, force: true }));
+    const host = (p: Page) =>
+      p.evaluate(
+        (file) =>
+          (
+            window as unknown as { nivakhaHost: { answerSaveDialog(p: string): void } }
+          ).nivakhaHost.answerSaveDialog(file),
+        path.join(out, 'log.csv'),
+      );
+    await host(page);
+    await page.getByRole('button', { name: 'Export' }).click();
+    await hasText(page.locator('.toast'), `CSV saved: ${path.join(out, 'log.csv')}`);
+    const proposed = await page.evaluate(
+      () =>
+        (window as unknown as { nivakhaHost: { saveDialogsAsked(): { defaultPath: string }[] } }).nivakhaHost
+          .saveDialogsAsked()
+          .at(-1)?.defaultPath,
+    );
+    expect(path.basename(proposed ?? '')).toMatch(/^AccessLogs_20-06-2025_to_20-06-2025_[A-Za-z0-9-]+\.csv$/);
+    const csv = readCsv(readFileSync(path.join(out, 'log.csv'), 'utf8'));
+    expect(csv[0]).toEqual(['When', 'Who', 'What', 'Details']);
+    expect(csv.slice(1).map((r) => r.join(' | '))).toEqual(pages.flatMap((p) => p.rows));
 
     // This PC's log prints its own entries without an organisation's head.
     await choose(page, 'Log of', 'This PC');

@@ -1,10 +1,12 @@
 // The real program (its test build) in a real window under Xvfb: a fresh PC goes through first-run setup,
-// keyboard and pointer through WebKitWebDriver, to the opened organisation. The screenshot of the result is
+// keyboard and pointer through WebKitWebDriver, its books starting with the usual accounts of a public
+// trust, to the opened organisation. The screenshot of the result is
 // kept in the build's test artefacts.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterEach, expect, it } from 'vitest';
+import { trustChart } from '../../setup/trustChart';
 import { artefactDir, requireFile, windowProgram } from './paths';
 import { Driver } from './webdriver';
 
@@ -58,6 +60,11 @@ it('walks a fresh PC through first run to the opened organisation', async () => 
   );
   await driver.click(await driver.findElement(button('Next')));
   await driver.findElement("//h3[normalize-space()='Start the books']");
+  // The books start with the usual accounts of a public trust rather than empty.
+  await driver.click(
+    await driver.findElement("//label[contains(., 'Start with the usual accounts of a public trust')]/input"),
+  );
+  await screenshot(driver, 'first-run-books.png');
   await driver.click(await driver.findElement(button('Next')));
 
   const name = await driver.findElement(field('Organisation name'));
@@ -98,19 +105,38 @@ it('walks a fresh PC through first run to the opened organisation', async () => 
       values: [],
     }),
   ).toEqual({ ok: [{ login: 'asha', role: 'admin' }] });
+  // Every account of the ready chart, with both names and its group, is in the books file; the
+  // schedule lines it names are its usual ones, so nothing is kept in schedule.map.
+  const stored = await driver.invoke('db_select', {
+    file: 'vahro.db',
+    query: 'SELECT code, name_gu, name_en, acc_group FROM account ORDER BY code',
+    values: [],
+  });
+  expect(stored).toEqual({
+    ok: trustChart.map((a) => ({ code: a.code, name_gu: a.nameGu, name_en: a.nameEn, acc_group: a.group })),
+  });
+  expect(trustChart.length).toBeGreaterThanOrEqual(40);
+  expect(
+    await driver.invoke('db_select', {
+      file: 'vahro.db',
+      query: "SELECT count(*) AS n FROM setting WHERE key = 'schedule.map'",
+      values: [],
+    }),
+  ).toEqual({ ok: [{ n: 0 }] });
 
   await until(
     driver,
     "return document.querySelector('.header')?.textContent.includes('Village Water Trust – Anand') === true;",
     'the organisation in the header',
   );
+  await screenshot(driver, 'first-run-opened.png');
+});
+
+async function screenshot(driver: Driver, name: string) {
   // Two frames, so that the screenshot shows what was just drawn.
   await driver.executeAsync(
     'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(null)));',
   );
   mkdirSync(artefactDir, { recursive: true });
-  writeFileSync(
-    path.join(artefactDir, 'first-run-opened.png'),
-    Buffer.from(await driver.screenshot(), 'base64'),
-  );
-});
+  writeFileSync(path.join(artefactDir, name), Buffer.from(await driver.screenshot(), 'base64'));
+}

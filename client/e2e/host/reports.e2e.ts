@@ -2,11 +2,13 @@
 // errors, the account from the navigation target, the narration swapped for cash, the statements'
 // tabs and zero-balance setting, the print preview's keys and focus, and the accessibility check of
 // each. What comes out on paper is checked in the real window (reportsWindow.e2e.ts).
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { readCsv } from '../../books/export/readCsv.fixture';
 import { saveAccount } from '../../data/ops/accounts';
 import { writeOpenings } from '../../data/ops/openings';
 import { cancelVoucher, createVouchers, type NewVoucher } from '../../data/ops/vouchers';
@@ -15,6 +17,8 @@ import type { AccountGroup } from '../../data/types';
 import { expectAccessible } from '../axe';
 import { chromiumPerFile } from '../browser';
 import { type AppRun, appState, callApp, dismissWelcome, startApp, waitForPhase } from './app';
+import { select } from './gate';
+import { requireFile, sqlTool } from './paths';
 import { prepareData, setUpPc } from './prepared';
 
 const chromium = chromiumPerFile();
@@ -203,6 +207,10 @@ describe('the ledger', () => {
     expect(await page.locator('.toast').innerText()).toBe(
       'No data to print – 01-04-2025 to 31-03-2026 · Financial year 2025-26',
     );
+    await page.getByRole('button', { name: 'Export', exact: true }).click();
+    expect(await page.locator('.toast').innerText()).toBe(
+      'No data to export – 01-04-2025 to 31-03-2026 · Financial year 2025-26',
+    );
     // Change leaves no account chosen.
     await page.getByRole('button', { name: 'Change' }).click();
     await expect.poll(() => count(page)).toBe('Choose account');
@@ -221,8 +229,15 @@ describe('the statements', () => {
     expect(await side(1)).toEqual(['101 Donations 1,500']);
     await expectAccessible(page, 'income and expenditure');
 
+    // Left from the first tab wraps to the last (the table of schedule lines, shown to an admin).
+    const selected = (name: string) =>
+      page.getByRole('tab', { name, exact: true }).getAttribute('aria-selected');
     await page.getByRole('tab', { name: 'Income & expenditure' }).press('ArrowLeft');
-    expect(await page.getByRole('tab', { name: 'Trial balance' }).getAttribute('aria-selected')).toBe('true');
+    expect(await selected('Schedule lines')).toBe('true');
+    for (const name of ['Schedule lines', 'Receipts & payments', 'Schedule IX', 'Schedule VIII']) {
+      await page.getByRole('tab', { name, exact: true }).press('ArrowLeft');
+    }
+    expect(await selected('Trial balance')).toBe('true');
     const lines = (selector: string) =>
       page
         .locator(selector)
@@ -239,9 +254,8 @@ describe('the statements', () => {
     await expectAccessible(page, 'the trial balance');
 
     await page.getByRole('tab', { name: 'Trial balance' }).press('ArrowRight');
-    expect(await page.getByRole('tab', { name: 'Income & expenditure' }).getAttribute('aria-selected')).toBe(
-      'true',
-    );
+    expect(await selected('Schedule VIII')).toBe('true');
+    await page.getByRole('tab', { name: 'Income & expenditure' }).click();
     await page.getByRole('tab', { name: 'Income & expenditure' }).press('ArrowRight');
     await expect.poll(() => lines('.statement-banner')).toEqual(['✓ The balance sheet tallies.']);
     expect(await side(0)).toEqual([
@@ -258,5 +272,181 @@ describe('the statements', () => {
       .toEqual(['Bank', '301 Bank of Baroda 700', '302 State Bank 0', 'Cash', '1999 Cash in hand 6,500']);
     await page.getByRole('tab', { name: 'Balance sheet' }).press('ArrowLeft');
     await expect.poll(() => side(1)).toEqual(['101 Donations 1,500', '102 Rent 0']);
+  });
+
+  const sides = (page: Page) =>
+    page
+      .locator('.statement-side')
+      .evaluateAll((tables) =>
+        tables.map((table) =>
+          [...table.querySelectorAll('tbody tr:not(.filler)')].map((r) =>
+            (r as HTMLElement).innerText.replace(/\s+/g, ' ').trim(),
+          ),
+        ),
+      );
+  const totals = (page: Page) =>
+    page
+      .locator('.statement-side tfoot')
+      .evaluateAll((feet) => feet.map((f) => (f as HTMLElement).innerText.replace(/\s+/g, ' ').trim()));
+
+  it('shows Schedule VIII, Schedule IX and the receipts and payments on their lines', async () => {
+    const { page } = await open('stmt');
+    await page.getByRole('tab', { name: 'Schedule VIII', exact: true }).click();
+    await expect
+      .poll(() => sides(page))
+      .toEqual([
+        [
+          'Income and expenditure account',
+          '505 Balance as per last balance sheet 6,000',
+          'Add: surplus as per income and expenditure account 1,200',
+        ],
+        [
+          'Cash and bank balances',
+          'In savings accounts',
+          '301 Bank of Baroda 700',
+          'With the manager',
+          '1999 Cash in hand 6,500',
+        ],
+      ]);
+    expect(await totals(page)).toEqual(['Total 7,200', 'Total 7,200']);
+    // The organisation has no registration number: the caption names the date alone.
+    expect(await page.locator('.statement-caption').innerText()).toBe('as on 31-03-2026');
+    await expectAccessible(page, 'Schedule VIII');
+
+    await page.getByRole('tab', { name: 'Schedule VIII', exact: true }).press('ArrowRight');
+    await expect
+      .poll(() => sides(page))
+      .toEqual([
+        ['Establishment expenses', '201 Electricity 300', 'Surplus carried over to the balance sheet 1,200'],
+        ['Donations in cash or kind', '101 Donations 1,500'],
+      ]);
+    expect(await totals(page)).toEqual(['Total 1,500', 'Total 1,500']);
+    await expectAccessible(page, 'Schedule IX');
+
+    // The cancelled payment counts nowhere; cash and bank close as the books do.
+    await page.getByRole('tab', { name: 'Schedule IX', exact: true }).press('ArrowRight');
+    await expect
+      .poll(() => sides(page))
+      .toEqual([
+        [
+          'Opening balances',
+          '1999 Cash in hand 5,000',
+          '301 Bank of Baroda 1,000',
+          'During the year',
+          '101 Donations 1,500',
+        ],
+        [
+          'During the year',
+          '201 Electricity 300',
+          'Closing balances',
+          '1999 Cash in hand 6,500',
+          '301 Bank of Baroda 700',
+        ],
+      ]);
+    expect(await totals(page)).toEqual(['Total 7,500', 'Total 7,500']);
+    await expectAccessible(page, 'receipts and payments');
+  });
+
+  it('moves an account to another line from the table of lines and from the account dialog', async () => {
+    const run = await open('stmt');
+    const { page } = run;
+    await page.getByRole('tab', { name: 'Schedule lines', exact: true }).click();
+    const line = page.getByRole('combobox', { name: 'Schedule line of 101 Donations' });
+    expect(await line.inputValue()).toBe('donations');
+    // 505 stands on the Income and Expenditure Account alone.
+    expect(await page.getByRole('combobox', { name: /^Schedule line of 505 / }).isDisabled()).toBe(true);
+    await expectAccessible(page, 'the table of schedule lines');
+    await line.focus();
+    await line.selectOption('grants');
+    await expect.poll(() => page.locator('.toast').innerText()).toBe('Schedule line saved: 101 Donations');
+    await page.getByRole('tab', { name: 'Schedule IX', exact: true }).click();
+    await expect.poll(async () => (await sides(page))[1]).toEqual(['Grants', '101 Donations 1,500']);
+
+    // The dialog shows the line chosen; a line whose write fails leaves the account saved, and says so.
+    await callApp(page, 'go', 'acc');
+    await page.getByRole('button', { name: 'Edit account – 101' }).click();
+    const dialog = page.getByRole('dialog');
+    const dialogLine = dialog.getByLabel('Schedule line', { exact: true });
+    expect(await dialogLine.inputValue()).toBe('grants');
+    expect(await dialog.locator('.field-hint').allInnerTexts()).toContain('Schedule IX');
+    await expectAccessible(page, 'the account dialog');
+    const fault = path.join(run.dataFolder, 'vahro.db');
+    execFileSync(requireFile(sqlTool), [
+      fault,
+      "CREATE TRIGGER test_fault BEFORE UPDATE ON setting WHEN NEW.key = 'schedule.map' " +
+        "BEGIN SELECT RAISE(ABORT, 'a write made to fail by the test'); END;",
+    ]);
+    await dialogLine.selectOption('otherIncome');
+    await dialog.getByLabel('Account name', { exact: true }).fill('Donations received');
+    await dialog.getByRole('button', { name: 'Save' }).click();
+    await expect
+      .poll(() => page.locator('.toast').innerText())
+      .toBe(
+        'Account saved: 101 Donations received. Its schedule line was not saved: ' +
+          'error returned from database: a write made to fail by the test',
+      );
+    await dialog.waitFor({ state: 'detached' });
+    execFileSync(requireFile(sqlTool), [fault, 'DROP TRIGGER test_fault;']);
+
+    // Back to its usual line from the dialog: the choice is removed from the books.
+    await page.getByRole('button', { name: 'Edit account – 101' }).click();
+    expect(await dialogLine.inputValue()).toBe('grants');
+    await dialogLine.selectOption('donations');
+    await dialog.getByRole('button', { name: 'Save' }).click();
+    await expect.poll(() => page.locator('.toast').innerText()).toBe('Account saved: 101 Donations received');
+    expect(await select(page, 'vahro.db', "SELECT value FROM setting WHERE key = 'schedule.map'")).toEqual([
+      { value: '{}' },
+    ]);
+  });
+});
+
+describe('exports', () => {
+  it('writes the trial balance the screen shows as CSV, in the folder last used', async () => {
+    const { page, dataHome } = await open('stmt');
+    await page.getByRole('tab', { name: 'Trial balance' }).click();
+    const screenRows = await page
+      .locator('.trial-balance tbody tr, .trial-balance tfoot tr')
+      .evaluateAll((rows) =>
+        rows.map((r) => [...r.querySelectorAll('td, th')].map((c) => (c as HTMLElement).innerText.trim())),
+      );
+    expect(screenRows).toHaveLength(7);
+
+    // The dialog proposes the PDF's name with .csv in Documents; the folder chosen is remembered.
+    const folder = path.join(dataHome, 'For the auditor');
+    mkdirSync(folder);
+    const exportTo = async (chosen: string) => {
+      await page.evaluate(
+        (p) =>
+          (
+            window as unknown as { nivakhaHost: { answerSaveDialog(p: string): void } }
+          ).nivakhaHost.answerSaveDialog(p),
+        chosen,
+      );
+      await page.getByRole('button', { name: 'Export', exact: true }).click();
+      await expect.poll(() => page.locator('.toast').innerText()).toMatch(/^CSV saved: /);
+      return page.locator('.toast').innerText();
+    };
+    expect(await exportTo(path.join(folder, 'tb'))).toBe(`CSV saved: ${path.join(folder, 'tb.csv')}`);
+    await exportTo(path.join(folder, 'again.CSV'));
+    const asked = await page.evaluate(() =>
+      (window as unknown as { nivakhaHost: { saveDialogsAsked(): { defaultPath: string }[] } }).nivakhaHost
+        .saveDialogsAsked()
+        .map((d) => d.defaultPath),
+    );
+    const name = /^TrialBalance_as-on-\d\d-\d\d-\d{4}_[A-Za-z0-9-]+\.csv$/;
+    expect(path.dirname(asked[0]!)).toBe(dataHome);
+    expect(path.basename(asked[0]!)).toMatch(name);
+    expect(path.dirname(asked[1]!)).toBe(folder);
+
+    // Re-read, it is the table on the screen: the same rows, the figures as plain numbers.
+    const text = readFileSync(path.join(folder, 'tb.csv'), 'utf8');
+    expect(readFileSync(path.join(folder, 'again.CSV'), 'utf8')).toBe(text);
+    const [header, ...rows] = readCsv(text);
+    expect(header).toEqual(['Code', 'Account', 'Group', 'Debit (₹)', 'Credit (₹)']);
+    const shown = (figure: string) =>
+      figure === '' ? '' : Number(figure).toLocaleString('en-IN', { maximumFractionDigits: 2 });
+    expect(
+      rows.map((r) => r.map((cell, i) => (i >= 3 ? shown(cell) : cell)).filter((c) => c !== '')),
+    ).toEqual(screenRows.map((r) => r.filter((c) => c !== '')));
   });
 });

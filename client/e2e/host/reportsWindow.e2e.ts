@@ -2,15 +2,16 @@
 // print preview, and the PDF the host writes, checked with poppler (pdfinfo, pdftotext, pdffonts,
 // pdftoppm). A first-page image of every report kind is kept in the build's test artefacts.
 //
-// Vouchers are written through the books' voucher statement (the data layer's `voucher_entry`), as
-// voucher entry does, since these tests are about what is printed.
+// The books are opened through `windowBooks.ts`: vouchers written through the books' voucher
+// statement (the data layer's `voucher_entry`), as voucher entry does, since these tests are about
+// what is printed.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { artefactDir, requireFile, windowProgram } from './paths';
-import { Driver } from './webdriver';
+import { artefactDir } from './paths';
+import type { Driver } from './webdriver';
+import { type BookVoucher as Voucher, type Books, openBooks as openBooksIn } from './windowBooks';
 
 const cleanups: Array<() => Promise<void>> = [];
 afterEach(async () => {
@@ -29,95 +30,7 @@ async function until(driver: Driver, script: string, what: string, timeoutMs = 3
 
 const button = (text: string) => `//button[normalize-space()='${text}']`;
 
-/** A one-pixel PNG logo, as the profile stores it. */
-const LOGO =
-  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
-
-interface Account {
-  code: number;
-  group: string;
-  side: 'DR' | 'CR';
-  name: string;
-  narration?: string;
-  opening?: number;
-}
-
-interface Voucher {
-  no: number;
-  date: string;
-  type: 'receipt' | 'payment' | 'transfer';
-  narration: string;
-  /** [account, debit, credit] in paise. */
-  lines: [number, number, number][];
-}
-
-interface Books {
-  accounts: Account[];
-  vouchers: Voucher[];
-}
-
-interface Run {
-  driver: Driver;
-  home: string;
-  out: string;
-}
-
-/** Starts the program on a fresh data home with an organisation, its books and Asha signed in. */
-async function openBooks(books: Books): Promise<Run> {
-  const home = mkdtempSync(path.join(tmpdir(), 'nivakha-reports-'));
-  const out = path.join(home, 'out');
-  mkdirSync(out);
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data') };
-  const driver = await Driver.start(requireFile(windowProgram), env);
-  cleanups.push(async () => {
-    await driver.stop();
-    rmSync(home, { recursive: true, force: true });
-  });
-  await driver.waitForBridge();
-  await until(driver, "return window.nivakhaApp?.current.phase === 'setup';", 'first-run setup');
-  const vouchers = books.vouchers.map((v) => ({
-    year_id: 1,
-    voucher_no: v.no,
-    date: v.date,
-    type: v.type,
-    mode: v.type === 'transfer' ? null : 'cash',
-    narration: v.narration,
-    created_at: `${v.date}T10:00:00`,
-    lines: v.lines.map(([account, debit, credit]) => ({ account, debit, credit })),
-  }));
-  const opened = await driver.executeAsync<string>(
-    `
-    const [accounts, vouchers, logo] = arguments;
-    const done = arguments[arguments.length - 1];
-    const host = window.nivakhaHost;
-    const app = window.nivakhaApp;
-    const run = (file, query, values = []) => host.invoke('db_execute', { file, query, values });
-    (async () => {
-      await run('vahro.db', "INSERT INTO organisation (id, name_gu, name_en, addr_en, city_en, pin, phone1, email, reg_no, pan, sign_en, short_name, logo) " +
-        "VALUES (1, 'સેવા ટ્રસ્ટ', 'Shri Seva Trust', 'Station Road', 'Surat', '395003', '9825012345', 'seva@example.org', 'E/1234/Surat', 'AAATS1234F', 'SECRETARY-MANAGER', 'ABC', $1)", [logo]);
-      await run('vahro.db', "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')");
-      for (const a of accounts) {
-        await run('vahro.db',
-          "INSERT INTO account_entry (code, name_gu, name_en, narration_gu, narration_en, acc_group, normal_side, is_new, year_id, opening_paise) " +
-          "VALUES ($1, $2, $2, $3, $3, $4, $5, 1, 1, $6)", [a.code, a.name, a.narration ?? '', a.group, a.side, a.opening ?? 0]);
-      }
-      await run('vahro.db',
-        "INSERT INTO voucher_entry (year_id, voucher_no, date, type, mode, narration, created_by, created_at, source_ref, import_flags, lines_json) " +
-        "SELECT json_extract(value, '$.year_id'), json_extract(value, '$.voucher_no'), json_extract(value, '$.date'), json_extract(value, '$.type'), " +
-        "json_extract(value, '$.mode'), json_extract(value, '$.narration'), NULL, json_extract(value, '$.created_at'), NULL, NULL, " +
-        "json_extract(value, '$.lines') FROM json_each($1)", [JSON.stringify(vouchers)]);
-      await run('system', "INSERT INTO user (name, login, role, pin_hash, lang, created_at) VALUES ('Asha Patel', 'asha', 'admin', '!', 'en', '2025-04-01T09:00:00')");
-      await run('system', "INSERT INTO user_access (user_id, organisation_file_id, role) SELECT id, 1, 'admin' FROM user");
-      app.current.closeWelcome();
-      await app.current.signedIn({ id: 1, name: 'Asha Patel', login: 'asha', role: 'admin', active: true, mustChangePin: false, lang: 'en' });
-      await app.current.chooseOrganisation(app.current.organisations[0]);
-    })().then(() => done('opened'), (e) => done(String(e)));`,
-    [books.accounts, vouchers, LOGO],
-  );
-  expect(opened).toBe('opened');
-  await until(driver, 'return window.nivakhaApp.current.year !== null;', 'the year');
-  return { driver, home, out };
-}
+const openBooks = (books: Books) => openBooksIn(books, cleanups);
 
 async function screenshot(driver: Driver, name: string) {
   await driver.executeAsync(`
@@ -472,6 +385,131 @@ describe('the statements on paper', () => {
     // Every voucher of the year, whatever the search on screen (narrations wrap in their narrow column).
     for (const word of ['Annual', 'Electricity', 'Deposited', 'Between']) expect(day).toContain(word);
     expect(day).toContain('Page 1 of 1');
+  });
+});
+
+describe('the schedules of a public trust on paper', () => {
+  // Income 1,12,000 and expenses 55,000; a fixed deposit made, cash banked and a corpus donation.
+  const trust: Books = {
+    accounts: [
+      { code: 505, group: 'capital', side: 'CR', name: 'GENERAL FUND', opening: rupees(30000) },
+      { code: 501, group: 'capital', side: 'CR', name: 'TRUST FUND (CORPUS)', opening: rupees(200000) },
+      { code: 1999, group: 'cash', side: 'DR', name: 'CASH IN HAND', opening: rupees(10000) },
+      { code: 301, group: 'bank', side: 'DR', name: 'Bank of Baroda', opening: rupees(20000) },
+      { code: 351, group: 'investments', side: 'DR', name: 'FIXED DEPOSITS' },
+      { code: 451, group: 'fixedAssets', side: 'DR', name: 'LAND AND BUILDING', opening: rupees(200000) },
+      { code: 101, group: 'income', side: 'CR', name: 'DONATIONS' },
+      { code: 131, group: 'income', side: 'CR', name: 'RENT RECEIVED' },
+      { code: 201, group: 'expense', side: 'DR', name: 'SALARIES' },
+      { code: 221, group: 'expense', side: 'DR', name: 'REPAIRS AND MAINTENANCE' },
+      { code: 265, group: 'expense', side: 'DR', name: 'EDUCATIONAL EXPENSES' },
+    ],
+    vouchers: (
+      [
+        ['2025-04-05', 'receipt', 1999, 101, 100000],
+        ['2025-04-30', 'receipt', 301, 131, 12000],
+        ['2025-05-31', 'payment', 201, 1999, 30000],
+        ['2025-06-15', 'payment', 221, 301, 5000],
+        ['2025-07-10', 'payment', 265, 1999, 20000],
+        ['2025-08-01', 'transfer', 301, 1999, 40000],
+        ['2025-08-02', 'payment', 351, 301, 50000],
+        ['2025-09-01', 'receipt', 301, 501, 25000],
+      ] as const
+    ).map(([date, type, debit, credit, amount], i) => ({
+      no: i + 1,
+      date,
+      type,
+      narration: '',
+      lines: [
+        [debit, rupees(amount), 0],
+        [credit, 0, rupees(amount)],
+      ],
+    })),
+  };
+
+  it('saves Schedule VIII, Schedule IX and the receipts and payments as PDF, signed for the trust', async () => {
+    const { driver, out } = await openBooks(trust);
+    await driver.execute("window.nivakhaApp.current.go('stmt');");
+    await until(driver, "return document.querySelector('.statement-side') !== null;", 'the statements');
+    const kinds: [string, string, RegExp, (string | RegExp)[]][] = [
+      [
+        'Schedule VIII',
+        'schedule-viii',
+        /^ScheduleVIII_as-on-\d\d-\d\d-\d{4}_ABC\.pdf$/,
+        [
+          'Schedule VIII – Balance sheet',
+          /Registration No\. E\/1234\/Surat · as on \d\d-\d\d-\d{4}/,
+          /Trust funds or corpus\s+Immovable properties/,
+          /Add: surplus as per income and\s.*57,000/,
+          /In savings accounts/,
+          /Total\s+3,12,000\s+Total\s+3,12,000/,
+        ],
+      ],
+      [
+        'Schedule IX',
+        'schedule-ix',
+        /^ScheduleIX_FY2025-26_ABC\.pdf$/,
+        [
+          'Schedule IX – Income and expenditure account',
+          'Registration No. E/1234/Surat · Financial year 2025-26',
+          /Surplus carried over to the\s.*57,000/,
+          /Total\s+1,12,000\s+Total\s+1,12,000/,
+        ],
+      ],
+      [
+        'Receipts & payments',
+        'receipts-payments',
+        /^ReceiptsPayments_FY2025-26_ABC\.pdf$/,
+        [
+          'Receipts and payments account',
+          /Opening balances\s+During the year/,
+          /Closing balances/,
+          /Total\s+1,67,000\s+Total\s+1,67,000/,
+        ],
+      ],
+    ];
+    for (const [tab, name, fileName, texts] of kinds) {
+      await driver.click(await driver.findElement(`//button[@role='tab'][normalize-space()='${tab}']`));
+      await until(driver, "return document.querySelector('.statement-caption') !== null;", tab);
+      await screenshot(driver, `statements-${name}.png`);
+      await driver.click(await driver.findElement(button('Print')));
+      expect(await previewPages(driver)).toBe(1);
+      const proposed = await savePdf(driver, path.join(out, name));
+      expect(path.basename(proposed)).toMatch(fileName);
+      const pdf = path.join(out, `${name}.pdf`);
+      expect(pdfInfo(pdf)).toEqual({ pages: 1, size: [595, 842] });
+      const [page] = pdfPages(pdf);
+      for (const text of texts) {
+        if (typeof text === 'string') expect(page, name).toContain(text);
+        else expect(page, name).toMatch(text);
+      }
+      // The auditor's report beside the trust's, each over its signature's rule.
+      expect(page, name).toMatch(/As per our report of even date\s+For Shri Seva Trust/);
+      expect(page, name).toMatch(/Auditor\s+Trustee/);
+      expect(page, name).toContain('Page 1 of 1');
+      expect(execFileSync('pdffonts', [pdf]).toString()).toMatch(/HindVadodara\S*\s+.*\byes\b/);
+      keepFirstPage(pdf, `report-${name}`);
+      await closePreview(driver);
+    }
+    await driver.click(await driver.findElement("//button[@role='tab'][normalize-space()='Schedule lines']"));
+    await until(
+      driver,
+      "return document.querySelector('.schedule-map select') !== null;",
+      'the schedule lines',
+    );
+    await screenshot(driver, 'statements-schedule-lines.png');
+    // At the smallest window the tabs wrap within the page, in the dark theme as well.
+    await driver.setWindowRect({ width: 1024, height: 640 });
+    await driver.execute("window.nivakhaApp.current.setTheme('dark');");
+    await driver.click(await driver.findElement("//button[@role='tab'][normalize-space()='Schedule IX']"));
+    await until(driver, "return document.querySelector('.statement-caption') !== null;", 'Schedule IX');
+    expect(
+      await driver.execute<boolean>(
+        "const tabs = document.querySelector('.statements-page .tabs').getBoundingClientRect();" +
+          "return tabs.right <= document.querySelector('.statements-page').getBoundingClientRect().right;",
+      ),
+    ).toBe(true);
+    await screenshot(driver, 'statements-schedule-ix-1024-dark.png');
   });
 });
 

@@ -5,6 +5,7 @@
 // and leaves the table as it was; any other failure says it could not read.
 import './accessLog.css';
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useExportCsv } from '../../books/export/useExportCsv';
 import { BusyButton } from '../../controls/BusyButton';
 import { DateField } from '../../controls/DateField';
 import { Pager } from '../../controls/Pager';
@@ -26,6 +27,7 @@ import type { TextKey } from '../../text/catalogue';
 import {
   adminOrganisations,
   type LogChoice,
+  type LogForPrint,
   type LogView,
   NotAllowed,
   readLogForPrint,
@@ -85,6 +87,8 @@ function AccessLogs() {
   const [view, setView] = useState<LogView | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   const [printing, setPrinting] = useState(false);
+  const [reading, setReading] = useState(false);
+  const exporter = useExportCsv();
   const today = todayIso();
   const span = view?.span ?? { min: '2021-04-01', max: today };
   const from = readDateInput(fromText, span, today);
@@ -165,6 +169,28 @@ function AccessLogs() {
     }
   };
 
+  // The export writes the rows the print would print, named for the source organisation.
+  const exportLog = async () => {
+    if (reading || exporter.busy) return;
+    setReading(true);
+    let found: LogForPrint;
+    try {
+      found = await readLogForPrint(user.id, choice, filter);
+    } catch (e) {
+      toast(e instanceof NotAllowed ? t.errNotAllowed : tx('loadFailed', { error: failureText(e) }));
+      return;
+    } finally {
+      setReading(false);
+    }
+    const report = accessLogReport(
+      found.entries,
+      filter,
+      { ...context, englishOnly: found.englishOnly },
+      today,
+    );
+    await exporter.exportReport(report, found.org);
+  };
+
   const translate: Translate = (key, params) => tx(key as TextKey, params);
   const dateError = (input: DateInput) =>
     input.error === 'invalid'
@@ -189,9 +215,18 @@ function AccessLogs() {
           <h2 id={`${id}-title`}>{t.historyTitle}</h2>
           <p>{t.historyText}</p>
         </div>
-        <BusyButton busy={printing} className="log-print" onClick={() => void print()}>
-          {t.print}
-        </BusyButton>
+        <span className="log-outputs">
+          <BusyButton busy={printing} className="log-print" onClick={() => void print()}>
+            {t.print}
+          </BusyButton>
+          <BusyButton
+            busy={reading || exporter.busy}
+            title={t.exportCsvHint}
+            onClick={() => void exportLog()}
+          >
+            {t.exportCsv}
+          </BusyButton>
+        </span>
       </header>
       <div className="access-logs-filters">
         <div className="log-filter">

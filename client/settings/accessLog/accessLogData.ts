@@ -128,3 +128,21 @@ export function readLogForPrint(
     return { entries, englishOnly: config.englishOnly, org, config };
   });
 }
+
+/**
+ * Every entry of one organisation's log dated in the year (its books and the PC's entries that
+ * concern it), oldest first, with the reader's right checked as for any read: the audit pack's
+ * access log.
+ */
+export function readYearLog(
+  userId: number,
+  organisationId: number,
+  year: { start: string; end: string },
+): Promise<{ entries: LogEntry[]; englishOnly: boolean }> {
+  return withSource(userId, { kind: 'organisation', id: organisationId }, async (source, books) => {
+    const filter = { kind: 'all' as const, from: year.start, to: year.end };
+    const entries = (await readNewest(source, filter, Number.MAX_SAFE_INTEGER)).reverse();
+    const englishOnly = books ? (await readConfig(books)).englishOnly : englishOnlyInEffect(false);
+    return { entries, englishOnly };
+  });
+}

@@ -18,6 +18,8 @@ import { profile } from './profile';
 import { help } from './help';
 import { dashboard } from './dashboard';
 import { adminHome } from './adminHome';
+import { exports } from './exports';
+import { schedules } from './schedules';
 
 export const en = {
   ...access,
@@ -38,6 +40,8 @@ export const en = {
   ...help,
   ...dashboard,
   ...adminHome,
+  ...exports,
+  ...schedules,
 };
 
 /** Every key of the catalogue. */

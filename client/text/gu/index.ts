@@ -18,6 +18,8 @@ import { profile } from './profile';
 import { help } from './help';
 import { dashboard } from './dashboard';
 import { adminHome } from './adminHome';
+import { exports } from './exports';
+import { schedules } from './schedules';
 
 export const gu: Record<TextKey, string> = {
   ...access,
@@ -38,4 +40,6 @@ export const gu: Record<TextKey, string> = {
   ...help,
   ...dashboard,
   ...adminHome,
+  ...exports,
+  ...schedules,
 };

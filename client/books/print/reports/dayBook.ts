@@ -20,7 +20,7 @@ import {
 } from '../../daybook/dayBookRows';
 import { bookNarration, listNarration, namesOf } from '../../daybook/dayBookSearch';
 import { accountLabel, accountName } from '../../picker/accountLabel';
-import { inRupees, plain, plainOrBlank, rangeAndYear, type Words } from './words';
+import { AMOUNT, inRupees, plain, plainOrBlank, rangeAndYear, type Words } from './words';
 
 /** Cancelled vouchers are left out of every print. */
 const HIDE_CANCELLED = true;
@@ -90,7 +90,12 @@ function bookReport(
   );
 
   const rows: ReportRow[] = [
-    { cells: { acc: t.opening, balance: plain(figures.opening) }, balance: figures.opening, strong: true },
+    {
+      cells: { acc: t.opening, balance: plain(figures.opening) },
+      balance: figures.opening,
+      figures: { balance: figures.opening },
+      strong: true,
+    },
   ];
   for (const row of entries) {
     const counter = row.counterCode === undefined ? undefined : names.accounts.get(row.counterCode);
@@ -113,6 +118,7 @@ function bookReport(
       },
       sums: { in: row.in, out: row.out },
       balance: row.balance,
+      figures: { in: row.in, out: row.out, balance: row.balance },
     });
   }
   const allBanks = choice.tab === 'bank' && choice.bank === 'all';
@@ -122,9 +128,15 @@ function bookReport(
     { key: 'vno', heading: t.vno, width: 8 },
     { key: 'code', heading: t.code, width: 6 },
     { key: 'acc', heading: `${t.account} / ${t.narr}`, width: 32 },
-    { key: 'in', heading: inRupees(t, t.crIn), width: 12, right: true, summed: true },
-    { key: 'out', heading: inRupees(t, t.drOut), width: 12, right: true, summed: true },
-    { key: 'balance', heading: inRupees(t, allBanks ? t.dbAllBanks : t.balance), width: 12, right: true },
+    { key: 'in', heading: inRupees(t, t.crIn), width: 12, right: true, summed: true, money: AMOUNT },
+    { key: 'out', heading: inRupees(t, t.drOut), width: 12, right: true, summed: true, money: AMOUNT },
+    {
+      key: 'balance',
+      heading: inRupees(t, allBanks ? t.dbAllBanks : t.balance),
+      width: 12,
+      right: true,
+      money: AMOUNT,
+    },
   ];
   const one = choice.bank === 'all' ? undefined : names.accounts.get(choice.bank);
   const title =
@@ -146,9 +158,10 @@ function bookReport(
     totals: [
       {
         cells: { acc: t.total, in: plain(totalIn), out: plain(totalOut), balance: plain(closing) },
+        figures: { in: totalIn, out: totalOut, balance: closing },
         strong: true,
       },
-      { cells: { acc: t.closing, balance: plain(closing) }, strong: true },
+      { cells: { acc: t.closing, balance: plain(closing) }, figures: { balance: closing }, strong: true },
     ],
     file: fileOf(choice, year),
   };
@@ -176,10 +189,13 @@ function journalReport(
 
   const balanceCells = (cash: number, bank: number): Record<string, string> =>
     withBank ? { cash: plain(cash), bank: plain(bank) } : { cash: plain(cash) };
+  const balanceFigures = (cash: number, bank: number): Record<string, number> =>
+    withBank ? { cash, bank } : { cash };
   const rows: ReportRow[] = [];
   if (all) {
     rows.push({
       cells: { cr: t.opening, ...balanceCells(figures.cashOpening, figures.bankOpening) },
+      figures: balanceFigures(figures.cashOpening, figures.bankOpening),
       balance: figures.cashOpening,
       ...(withBank ? { extraBalances: { bank: figures.bankOpening } } : {}),
       strong: true,
@@ -204,6 +220,7 @@ function journalReport(
         ...(all ? balanceCells(row.cash, row.bank) : {}),
       },
       sums: { amount: row.amount },
+      figures: { amount: row.amount, ...(all ? balanceFigures(row.cash, row.bank) : {}) },
       ...(all ? { balance: row.cash } : {}),
       ...(withBank ? { extraBalances: { bank: row.bank } } : {}),
     });
@@ -217,7 +234,14 @@ function journalReport(
     { key: 'dr', heading: t.dbDebitAcc, width: accWidth },
     { key: 'cr', heading: t.dbCreditAcc, width: accWidth },
     { key: 'narr', heading: t.narr, width: narrWidth },
-    { key: 'amount', heading: inRupees(t, t.amount), width: amountWidth, right: true, summed: true },
+    {
+      key: 'amount',
+      heading: inRupees(t, t.amount),
+      width: amountWidth,
+      right: true,
+      summed: true,
+      money: AMOUNT,
+    },
   ];
   if (all)
     columns.push({
@@ -225,8 +249,10 @@ function journalReport(
       heading: inRupees(t, withBank ? t.dbCashInHand : t.balance),
       width: withBank ? 10 : 11,
       right: true,
+      money: AMOUNT,
     });
-  if (withBank) columns.push({ key: 'bank', heading: inRupees(t, t.dbInBanks), width: 10, right: true });
+  if (withBank)
+    columns.push({ key: 'bank', heading: inRupees(t, t.dbInBanks), width: 10, right: true, money: AMOUNT });
 
   return {
     kind: 'table',
@@ -239,10 +265,18 @@ function journalReport(
       : { labelColumn: 'cr' },
     totals: all
       ? [
-          { cells: { cr: t.total, amount: plain(total), ...balanceCells(cash, bank) }, strong: true },
-          { cells: { cr: t.closing, ...balanceCells(cash, bank) }, strong: true },
+          {
+            cells: { cr: t.total, amount: plain(total), ...balanceCells(cash, bank) },
+            figures: { amount: total, ...balanceFigures(cash, bank) },
+            strong: true,
+          },
+          {
+            cells: { cr: t.closing, ...balanceCells(cash, bank) },
+            figures: balanceFigures(cash, bank),
+            strong: true,
+          },
         ]
-      : [{ cells: { cr: t.total, amount: plain(total) }, strong: true }],
+      : [{ cells: { cr: t.total, amount: plain(total) }, figures: { amount: total }, strong: true }],
     file: fileOf(choice, year),
   };
 }

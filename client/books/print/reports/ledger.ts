@@ -6,7 +6,7 @@ import type { TableReport } from '../../../state/report';
 import { fill } from '../../../text/catalogue';
 import type { Ledger } from '../../ledger/ledgerRows';
 import { accountName } from '../../picker/accountLabel';
-import { filePeriodOf, inRupees, plain, plainOrBlank, rangeAndYear, type Words } from './words';
+import { AMOUNT, filePeriodOf, inRupees, plain, plainOrBlank, rangeAndYear, type Words } from './words';
 
 export function ledgerReport(ledger: Ledger, year: FinancialYear, words: Words): TableReport {
   const { t, lang } = words;
@@ -21,9 +21,15 @@ export function ledgerReport(ledger: Ledger, year: FinancialYear, words: Words):
       { key: 'date', heading: t.date, width: 12 },
       { key: 'vno', heading: t.vno, width: 8 },
       { key: 'narr', heading: t.narr, width: 34 },
-      { key: 'credit', heading: inRupees(t, t.credit), width: 13, right: true, summed: true },
-      { key: 'debit', heading: inRupees(t, t.debit), width: 13, right: true, summed: true },
-      { key: 'balance', heading: inRupees(t, t.balance), width: 14, right: true },
+      { key: 'credit', heading: inRupees(t, t.credit), width: 13, right: true, summed: true, money: AMOUNT },
+      { key: 'debit', heading: inRupees(t, t.debit), width: 13, right: true, summed: true, money: AMOUNT },
+      {
+        key: 'balance',
+        heading: inRupees(t, t.balance),
+        width: 14,
+        right: true,
+        money: { kind: 'balance', zeroSide: account.normalSide },
+      },
     ],
     rows: [
       {
@@ -33,6 +39,7 @@ export function ledgerReport(ledger: Ledger, year: FinancialYear, words: Words):
           balance: balance(ledger.opening),
         },
         balance: ledger.opening,
+        figures: { balance: ledger.opening },
         strong: true,
       },
       ...ledger.rows.map((row) => ({
@@ -47,6 +54,7 @@ export function ledgerReport(ledger: Ledger, year: FinancialYear, words: Words):
         },
         sums: { credit: row.credit, debit: row.debit },
         balance: row.balance,
+        figures: { credit: row.credit, debit: row.debit, balance: row.balance },
       })),
     ],
     carry: { labelColumn: 'narr', balanceColumn: 'balance', formatBalance: balance },
@@ -58,10 +66,12 @@ export function ledgerReport(ledger: Ledger, year: FinancialYear, words: Words):
           debit: plain(ledger.totalDebit),
           balance: balance(ledger.closing),
         },
+        figures: { credit: ledger.totalCredit, debit: ledger.totalDebit, balance: ledger.closing },
         strong: true,
       },
       {
         cells: { narr: fill(t.ledgerClosingOn, { date: displayDate(to) }), balance: balance(ledger.closing) },
+        figures: { balance: ledger.closing },
         strong: true,
       },
     ],

@@ -7,7 +7,7 @@ import { clampIntoYear } from '../../../domain/years';
 import type { SheetRow, SheetReport, TableReport } from '../../../state/report';
 import { fill } from '../../../text/catalogue';
 import type { BsSection, Statements, StatementItem } from '../../statements/statementRows';
-import { inRupees, plain, plainOrBlank, type Words } from './words';
+import { AMOUNT, inRupees, plain, plainOrBlank, type Words } from './words';
 
 /** "Financial year 2025-26 · 01-04-2025 to 31-03-2026". */
 function yearLine(words: Words, year: FinancialYear): string {
@@ -92,8 +92,8 @@ export function trialBalanceReport(
       { key: 'code', heading: t.code, width: 9 },
       { key: 'name', heading: t.account, width: 43 },
       { key: 'group', heading: t.group, width: 18 },
-      { key: 'debit', heading: inRupees(t, t.debit), width: 15, right: true, summed: true },
-      { key: 'credit', heading: inRupees(t, t.credit), width: 15, right: true, summed: true },
+      { key: 'debit', heading: inRupees(t, t.debit), width: 15, right: true, summed: true, money: AMOUNT },
+      { key: 'credit', heading: inRupees(t, t.credit), width: 15, right: true, summed: true, money: AMOUNT },
     ],
     rows: tb.rows.map((r) => ({
       cells: {
@@ -104,11 +104,20 @@ export function trialBalanceReport(
         credit: plainOrBlank(r.credit),
       },
       sums: { debit: r.debit, credit: r.credit },
+      figures: { debit: r.debit, credit: r.credit },
     })),
     carry: { labelColumn: 'name' },
     totals: [
-      { cells: { name: t.total, debit: plain(tb.totalDebit), credit: plain(tb.totalCredit) }, strong: true },
-      { cells: { name: t.diff, debit: plain(tb.difference) }, strong: true },
+      {
+        cells: { name: t.total, debit: plain(tb.totalDebit), credit: plain(tb.totalCredit) },
+        figures: { debit: tb.totalDebit, credit: tb.totalCredit },
+        strong: true,
+      },
+      {
+        cells: { name: t.diff, debit: plain(tb.difference) },
+        figures: { debit: tb.difference },
+        strong: true,
+      },
     ],
     file: { report: { kind: 'trialBalance' }, period: { kind: 'asOn', date: asOnDate(year, today) } },
   };

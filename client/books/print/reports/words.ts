@@ -3,7 +3,7 @@
 import { displayDate } from '../../../domain/dates';
 import { formatAmount } from '../../../domain/money';
 import type { FinancialYear } from '../../../domain/years';
-import type { FilePeriod } from '../../../state/report';
+import type { FilePeriod, ReportColumn } from '../../../state/report';
 import { fill, type Lang, type TextTable } from '../../../text/catalogue';
 
 export interface Words {
@@ -13,6 +13,9 @@ export interface Words {
 
 /** An amount on paper: no symbol. */
 export const plain = (paise: number) => formatAmount(paise, { symbol: false });
+
+/** A money column of plain amounts, which exports write as figures. */
+export const AMOUNT: ReportColumn['money'] = { kind: 'amount' };
 
 /** An amount cell that stays blank for zero. */
 export const plainOrBlank = (paise: number) => (paise === 0 ? '' : plain(paise));

@@ -1,0 +1,31 @@
+// Exports of reports as CSV, the list of cancelled vouchers, and the year's audit pack with its manifest.
+export const exports = {
+  exportCsv: 'Export',
+  exportCsvHint: 'Save these rows as a CSV file for a spreadsheet',
+  csvSaved: 'CSV saved: {file}',
+  csvSaveFailed: 'Could not save the CSV: {error}',
+  noDataToExport: 'No data to export – {period}',
+  cancelledTitle: 'Cancelled vouchers',
+  cancelledOn: 'Cancelled on',
+  cancelledBy: 'Cancelled by',
+  cancelReasonCol: 'Reason',
+  packTitle: 'Audit pack',
+  packText:
+    'Every report of {year} as PDF and CSV in a new folder, with a manifest that lists each file with its size and SHA-256 checksum, for the auditor.',
+  packLogIn: 'The access log of the year is included.',
+  packLogOut: 'The access log is left out: only an admin of this organisation may include it.',
+  packMake: 'Make audit pack',
+  packChoose: 'Choose the folder for the audit pack',
+  packProgress: 'File {n} of {total}: {name}',
+  packStop: 'Stop',
+  packDone: 'Audit pack saved: {path}',
+  packFailed: 'The audit pack could not be finished: {error}',
+  packStopped: 'Audit pack stopped after {n} of {total} files, without a manifest: {path}',
+  manifestTitle: 'Audit pack of {org}',
+  manifestYear: 'Financial year {year}: {from} to {to}',
+  manifestClosed: 'The year is closed (closed on {date}).',
+  manifestOpen: 'The year is open: its figures may still change.',
+  manifestMade: 'Made on {date} at {time} by {name}',
+  manifestFiles:
+    '{n} files, each listed with its size in bytes; the lines at the end give their SHA-256 checksums (check them with: sha256sum -c MANIFEST.txt).',
+};

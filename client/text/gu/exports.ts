@@ -1,0 +1,31 @@
+// રિપોર્ટની CSV નિકાસ, રદ કરેલા વાઉચરની યાદી, અને વર્ષનું ઓડિટ પેક તેની યાદી (મેનિફેસ્ટ) સાથે.
+export const exports = {
+  exportCsv: 'નિકાસ',
+  exportCsvHint: 'આ હરોળો સ્પ્રેડશીટ માટે CSV ફાઇલમાં સાચવો',
+  csvSaved: 'CSV સચવાઈ: {file}',
+  csvSaveFailed: 'CSV સાચવી શકાઈ નહીં: {error}',
+  noDataToExport: 'નિકાસ કરવા કોઈ માહિતી નથી – {period}',
+  cancelledTitle: 'રદ કરેલા વાઉચર',
+  cancelledOn: 'રદ કર્યાની તારીખ',
+  cancelledBy: 'રદ કરનાર',
+  cancelReasonCol: 'કારણ',
+  packTitle: 'ઓડિટ પેક',
+  packText:
+    '{year}નો દરેક રિપોર્ટ PDF અને CSV રૂપે નવા ફોલ્ડરમાં, દરેક ફાઇલના કદ અને SHA-256 ચેકસમની યાદી (મેનિફેસ્ટ) સાથે, ઓડિટર માટે.',
+  packLogIn: 'વર્ષની પ્રવેશ નોંધ સામેલ છે.',
+  packLogOut: 'પ્રવેશ નોંધ સામેલ નથી: ફક્ત આ સંસ્થાના એડમિન જ તેને સામેલ કરી શકે.',
+  packMake: 'ઓડિટ પેક બનાવો',
+  packChoose: 'ઓડિટ પેક માટે ફોલ્ડર પસંદ કરો',
+  packProgress: 'ફાઇલ {n} / {total}: {name}',
+  packStop: 'અટકાવો',
+  packDone: 'ઓડિટ પેક સચવાયું: {path}',
+  packFailed: 'ઓડિટ પેક પૂરું થઈ શક્યું નહીં: {error}',
+  packStopped: '{total}માંથી {n} ફાઇલ પછી ઓડિટ પેક અટકાવ્યું, મેનિફેસ્ટ વિના: {path}',
+  manifestTitle: '{org}નું ઓડિટ પેક',
+  manifestYear: 'નાણાકીય વર્ષ {year}: {from} થી {to}',
+  manifestClosed: 'વર્ષ બંધ છે ({date}એ બંધ કર્યું).',
+  manifestOpen: 'વર્ષ ખુલ્લું છે: તેના આંકડા હજુ બદલાઈ શકે.',
+  manifestMade: '{date}એ {time} વાગ્યે {name} દ્વારા બનાવ્યું',
+  manifestFiles:
+    '{n} ફાઇલો, દરેક તેના બાઇટમાં કદ સાથે; છેલ્લી હરોળોમાં તેમના SHA-256 ચેકસમ છે (ચકાસવા: sha256sum -c MANIFEST.txt).',
+};
