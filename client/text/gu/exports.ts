@@ -23,9 +23,9 @@ export const exports = {
   packStopped: '{total}માંથી {n} ફાઇલ પછી ઓડિટ પેક અટકાવ્યું, મેનિફેસ્ટ વિના: {path}',
   manifestTitle: '{org}નું ઓડિટ પેક',
   manifestYear: 'નાણાકીય વર્ષ {year}: {from} થી {to}',
-  manifestClosed: 'વર્ષ બંધ છે ({date}એ બંધ કર્યું).',
+  manifestClosed: 'વર્ષ બંધ છે ({date}ના રોજ બંધ કર્યું).',
   manifestOpen: 'વર્ષ ખુલ્લું છે: તેના આંકડા હજુ બદલાઈ શકે.',
-  manifestMade: '{date}એ {time} વાગ્યે {name} દ્વારા બનાવ્યું',
+  manifestMade: '{date}ના રોજ {time} વાગ્યે {name} દ્વારા બનાવ્યું',
   manifestFiles:
     '{n} ફાઇલો, દરેક તેના બાઇટમાં કદ સાથે; છેલ્લી હરોળોમાં તેમના SHA-256 ચેકસમ છે (ચકાસવા: sha256sum -c MANIFEST.txt).',
 };
