@@ -129,7 +129,9 @@ export function BackupTab() {
         {f ? <LastBackup lastAt={f.lastAt} /> : null}
         {f?.folder ? <p className="muted">{tx('backupGoesTo', { folder: f.folder })}</p> : null}
         {f && f.organisations > 1 ? (
-          <p className="muted">{tx('backupOpenOnly', { org: org ? profileText(lang, org.nameGu, org.nameEn) : '' })}</p>
+          <p className="muted">
+            {tx('backupOpenOnly', { org: org ? profileText(lang, org.nameGu, org.nameEn) : '' })}
+          </p>
         ) : null}
         <div className="card-actions">
           <BusyButton busy={busy} kind="primary" onClick={() => void backup.start()}>

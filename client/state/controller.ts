@@ -607,7 +607,10 @@ export class AppController {
       this.set({
         config: opened.config,
         user: { ...user, role: organisation.role },
-        organisation,
+        organisation: opened.organisation,
+        organisations: this.data.organisations.map((o) =>
+          o.id === organisation.id ? opened.organisation : o,
+        ),
         screen: 'home',
         navTarget: null,
         pendingScreen: null,
