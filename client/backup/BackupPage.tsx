@@ -31,6 +31,7 @@ import { BACKUP_FOLDER_KEY, backupSeveral } from '../state/backups';
 import { organisationName } from '../state/rules';
 import { chooseBackupFolder } from '../state/useBackupNow';
 import { CloudCard } from './CloudCard';
+import { writeFailureText } from '../text/failures';
 
 /** The page's facts, read again on `version`; each organisation's row as it is read. */
 function usePageFacts(organisations: readonly Organisation[], version: number) {
@@ -115,7 +116,7 @@ export function BackupPage() {
     try {
       folder = await chooseBackupFolder(title);
     } catch (e) {
-      app.toast(tx('backupFailed', { error: failureText(e) }));
+      app.toast(tx('backupFailed', { error: writeFailureText(t, failureText(e)) }));
       return;
     }
     if (folder === null) return;
@@ -136,7 +137,7 @@ export function BackupPage() {
     } else if (outcome.kind === 'notAllowed') {
       app.toast(tx('errNotAllowed'));
     } else if (outcome.kind === 'failed') {
-      app.toast(tx('backupFailed', { error: outcome.error }));
+      app.toast(tx('backupFailed', { error: writeFailureText(t, outcome.error) }));
       setVersion((v) => v + 1);
     }
   };

@@ -11,6 +11,7 @@ import { organisationName } from '../state/rules';
 import { chooseBackupFolder } from '../state/useBackupNow';
 import { fill } from '../text/catalogue';
 import { useHomeReading } from './HomeReading';
+import { writeFailureText } from '../text/failures';
 
 export function useBackupOne(): { busy: boolean; backUp: (organisation: Organisation) => Promise<void> } {
   const app = useApp();
@@ -24,7 +25,7 @@ export function useBackupOne(): { busy: boolean; backUp: (organisation: Organisa
     try {
       folder = await chooseBackupFolder(fill(app.t.phBackupTrust, { name }));
     } catch (e) {
-      app.toast(app.tx('backupFailed', { error: failureText(e) }));
+      app.toast(app.tx('backupFailed', { error: writeFailureText(app.t, failureText(e)) }));
       return;
     }
     if (folder === null) return;
@@ -42,7 +43,7 @@ export function useBackupOne(): { busy: boolean; backUp: (organisation: Organisa
     } else if (outcome.kind === 'notAllowed') {
       app.toast(app.tx('errNotAllowed'));
     } else if (outcome.kind === 'failed') {
-      app.toast(app.tx('backupFailed', { error: outcome.error }));
+      app.toast(app.tx('backupFailed', { error: writeFailureText(app.t, outcome.error) }));
     }
     reading.refresh();
   };

@@ -119,7 +119,25 @@ it(
     expect(day[0]?.[0]).toBe(gu.sr);
     expect(englishWords(day[0] ?? [], [])).toEqual([]);
     expect(day.find((r) => r[2] === '3')).toEqual(
-      expect.arrayContaining(['05-05-2025', '201 · વીજળી ખર્ચ', '1999 · રોકડ સિલક', 'વીજળી બિલ એપ્રિલ', '432.50']),
+      expect.arrayContaining([
+        '05-05-2025',
+        '201 · વીજળી ખર્ચ',
+        '1999 · રોકડ સિલક',
+        'વીજળી બિલ એપ્રિલ',
+        '432.50',
+      ]),
+    );
+
+    // A place the host refuses (inside the program's own data folder) is said in Gujarati.
+    const refused = `${await driver.executeAsync<string>(
+      "window.nivakhaHost.invoke('backup_dir').then(arguments[0]);",
+    )}/day.csv`;
+    await driver.execute('window.nivakhaHost.answerSaveDialog(arguments[0]);', [refused]);
+    await press(driver, button(gu.exportCsv));
+    await until(
+      driver,
+      toastIs(fill(gu.csvSaveFailed, { error: gu.eWriteNotHere })),
+      'the refusal in Gujarati',
     );
 
     // The audit pack: its progress over the window, then the folder.

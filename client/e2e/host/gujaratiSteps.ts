@@ -132,8 +132,14 @@ export function englishWords(texts: readonly string[], typed: readonly string[])
 /** Words of the trust's data typed in English that its Gujarati screens may show. */
 export const TYPED = ['SST', 'asha', 'Surat', 'E'];
 
-/** The English names of the trust's accounts, which the chart of accounts shows beside the Gujarati ones. */
+/**
+ * The English names of the trust and its accounts, which the chart of accounts shows beside the
+ * Gujarati ones and the access log records as they were typed.
+ */
 export const ENGLISH_NAMES = [
+  'Shri',
+  'Seva',
+  'Trust',
   'GENERAL',
   'FUND',
   'CASH',

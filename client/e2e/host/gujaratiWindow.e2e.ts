@@ -104,6 +104,20 @@ it(
         `the home page ${page}`,
       );
       await look(driver, `home-${page}`, faults);
+      if (page === 'settings') {
+        for (const [tab, label] of [
+          ['appearance', gu.tabAppearance],
+          ['access-logs', gu.historyTab],
+        ] as const) {
+          await chooseTab(driver, label);
+          await until(
+            driver,
+            'return document.querySelector(\'[aria-busy="true"]\') === null;',
+            `the ${tab} tab`,
+          );
+          await look(driver, `home-settings-${tab}`, faults, [...TYPED, ...ENGLISH_NAMES]);
+        }
+      }
       if (page === 'trusts') {
         await press(driver, button(`+ ${gu.addOrgBtn}`));
         await until(
