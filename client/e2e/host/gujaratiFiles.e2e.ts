@@ -140,6 +140,19 @@ it(
       'the refusal in Gujarati',
     );
 
+    // A backup from the organisation's Backup tab, told in Gujarati.
+    await driver.execute("window.nivakhaApp.current.go('set', { settingsTab: 'backup' });");
+    await driver.execute('window.nivakhaHost.answerFolderDialog(arguments[0]);', [out]);
+    await press(driver, button(gu.yeBackupAct));
+    await until(
+      driver,
+      `return document.querySelector('.toast')?.textContent?.startsWith(${JSON.stringify(fill(gu.backupDone, { path: out }))}) === true;`,
+      'the backup saved',
+      60_000,
+    );
+    const faults: string[] = [];
+    await look(driver, 'set-backup-done', faults);
+
     // The audit pack: its progress over the window, then the folder.
     await driver.execute("window.nivakhaApp.current.go('year');");
     await until(driver, "return !!document.querySelector('#year-pack-title');", 'the audit pack card');
@@ -150,7 +163,6 @@ it(
       "return Number(document.querySelector('.pack-run')?.dataset.file) >= 2;",
       'the second file of the pack',
     );
-    const faults: string[] = [];
     await look(driver, 'audit-pack-progress', faults);
     expect(faults).toEqual([]);
     expect(

@@ -105,6 +105,16 @@ it(
       );
       await look(driver, `home-${page}`, faults);
       if (page === 'settings') {
+        // The welcome card, shown again from here (it closes itself after five seconds).
+        await driver.execute('window.nivakhaApp.current.showWelcome();');
+        await until(
+          driver,
+          "return !!document.querySelector('dialog[open].welcome-dialog');",
+          'the welcome card',
+        );
+        await look(driver, 'welcome', faults);
+        await driver.execute('window.nivakhaApp.current.closeWelcome();');
+        await until(driver, "return !document.querySelector('dialog[open]');", 'the welcome card closed');
         for (const [tab, label] of [
           ['appearance', gu.tabAppearance],
           ['access-logs', gu.historyTab],
@@ -160,6 +170,14 @@ it(
       await screenshot(driver, 'settle.png');
       await look(driver, screen, faults, screen === 'acc' ? [...TYPED, ...ENGLISH_NAMES] : TYPED);
       await lookAtHelp(driver, screen, faults);
+      if (screen === 'acc') {
+        // The account dialog, with the line of the schedules the account stands on.
+        await press(driver, button(`+ ${gu.newAcc}`));
+        await until(driver, "return !!document.querySelector('dialog[open]');", 'the account dialog');
+        await look(driver, 'account-dialog', faults);
+        await driver.keys('\uE00C');
+        await until(driver, "return !document.querySelector('dialog[open]');", 'the account dialog closed');
+      }
     }
 
     // Every statement, the schedules and their lines, and a schedule's print preview.
