@@ -123,6 +123,15 @@ export interface SheetReport {
 export type Report = TableReport | SheetReport;
 
 /** A sheet has data when either side has an account row; a table when any row is not strong. */
+/**
+ * A cell of a main line and a smaller second line. Line breaks typed inside either text (a narration
+ * of several lines) become spaces, since the first break of a cell marks its second line.
+ */
+export function twoLineCell(main: string, second: string): string {
+  const flat = (text: string) => text.replace(/[ \t]*\r?\n[ \t]*/g, ' ');
+  return second === '' ? flat(main) : `${flat(main)}\n${flat(second)}`;
+}
+
 export function reportHasData(report: Report): boolean {
   if (report.kind === 'sheet') {
     const accountRow = (row: SheetRow) => row.kind === 'item' && row.code !== '';

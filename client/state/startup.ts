@@ -1,13 +1,18 @@
 // The start-up sequence: opens the system file and the default books file (the host upgrades each
 // on open), moves users out of an older books file once, settles the organisation list and the
-// name copies, reopens the organisation last used on this PC, takes the restore marker, and
+// name copies, reopens the organisation last used on this PC, logs a restore by its marker, and
 // decides between first-run setup and sign-in. Any failure stops it with the failure's text; the
 // start-up screen then offers to try again.
 import { localTimestamp } from '../domain/dates';
-import { failureText } from '../data/connection';
+import { type Connection, failureText } from '../data/connection';
 import { booksConnection, systemConnection, useBooksFile as chooseBooksFile } from '../data/connections';
 import { invoke, listen } from '../data/host';
-import { dropBackupUnderWay, settleBackupUnderWay, takeRestoreMarker } from '../data/ops/backups';
+import {
+  dropBackupUnderWay,
+  readRestoreMarker,
+  settleBackupUnderWay,
+  takeRestoreMarker,
+} from '../data/ops/backups';
 import { listOrganisationFiles } from '../data/ops/organisations';
 import { countUsers } from '../data/ops/users';
 import { moveUsersFromBooks, settleUsersAndFiles, usersToMove } from '../data/ops/userMove';
@@ -76,18 +81,22 @@ async function steps(hooks: StartupHooks, now: () => Date): Promise<StartupResul
 
   // Step 8: a restore before this start is logged in the books it brought back. Those carry the
   // note of the backup that made them, which goes with it; other books settle a backup a crash
-  // interrupted (a failure leaves the note for the next opening).
-  const restoredFrom = await takeRestoreMarker();
+  // interrupted (a failure leaves the note for the next opening). The marker is taken only once the
+  // entry is written, so a stop in between logs the restore on the next start instead of losing it.
+  const restoredFrom = await readRestoreMarker();
   if (restoredFrom !== null) {
-    await writeEvent(current, {
-      at: localTimestamp(now()),
-      userId: null,
-      action: 'restore',
-      entity: 'database',
-      entityId: null,
-      data: { from: restoredFrom },
-    });
+    if (!(await restoreLogged(current, restoredFrom))) {
+      await writeEvent(current, {
+        at: localTimestamp(now()),
+        userId: null,
+        action: 'restore',
+        entity: 'database',
+        entityId: null,
+        data: { from: restoredFrom },
+      });
+    }
     await dropBackupUnderWay(current);
+    await takeRestoreMarker();
   } else {
     await settleBackupUnderWay(current).catch(() => undefined);
   }
@@ -108,4 +117,22 @@ async function steps(hooks: StartupHooks, now: () => Date): Promise<StartupResul
     config,
     restoredFrom,
   };
+}
+
+/**
+ * Whether a start stopped after logging this restore and before taking its marker: the entry is then
+ * the newest of the books, since the restored books end with the backup's own entries.
+ */
+async function restoreLogged(books: Connection, from: string): Promise<boolean> {
+  const [last] = await books.select<{ action: string; entity: string; new_json: string | null }>(
+    'SELECT action, entity, new_json FROM audit_log ORDER BY id DESC LIMIT 1',
+  );
+  if (last === undefined || last.action !== 'restore' || last.entity !== 'database' || last.new_json === null) {
+    return false;
+  }
+  try {
+    return (JSON.parse(last.new_json) as { from?: unknown }).from === from;
+  } catch {
+    return false;
+  }
 }

@@ -175,7 +175,7 @@ void restore_database(const DataFolder& data, db::DbState& db, const RestoreRequ
   marker.commit();
 }
 
-std::optional<std::string> take_restore_marker(const DataFolder& data) {
+std::optional<std::string> read_restore_marker(const DataFolder& data) {
   const std::filesystem::path marker = backup_folder(data) / kMarkerFileName;
   int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -196,7 +196,12 @@ std::optional<std::string> take_restore_marker(const DataFolder& data) {
     text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  remove_entry(marker);
+  return text;
+}
+
+std::optional<std::string> take_restore_marker(const DataFolder& data) {
+  std::optional<std::string> text = read_restore_marker(data);
+  if (text) remove_entry(backup_folder(data) / kMarkerFileName);
   return text;
 }
 

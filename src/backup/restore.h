@@ -41,6 +41,11 @@ struct RestoreRequest {
 // done stay done and the closed databases stay closed.
 void restore_database(const DataFolder& data, db::DbState& db, const RestoreRequest& request);
 
+// The marker's text, leaving it in place; nullopt when there is none. The
+// restarted client reads it, logs the restore, then takes it, so that a stop
+// in between logs the restore on the next start instead of losing it.
+std::optional<std::string> read_restore_marker(const DataFolder& data);
+
 // The marker's text, deleting it; nullopt when there is none.
 std::optional<std::string> take_restore_marker(const DataFolder& data);
 

@@ -229,6 +229,13 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
          window_.restart();
          return std::nullopt;
        }},
+      {"read_restore_marker",
+       false,
+       {},
+       [this](const nlohmann::json&) {
+         std::optional<std::string> text = backup::read_restore_marker(folder_);
+         return text ? json_string(*text) : std::string("null");
+       }},
       {"take_restore_marker",
        false,
        {},
@@ -270,6 +277,7 @@ std::vector<std::string> Dispatcher::command_names() {
           "staged_has_system",
           "discard_staged_backup",
           "restore_database",
+          "read_restore_marker",
           "take_restore_marker"};
 }
 

@@ -59,7 +59,11 @@ TEST(RestoreDatabase, ReplacesBooksAndSystemKeepsSafetyCopiesAndRestarts) {
   // The safety copies are backups like any other.
   nlohmann::json listing = host.ok("list_backups", {{"dir", nullptr}});
   EXPECT_EQ(listing.size(), 1u);
+  // Reading leaves the marker for the take that follows the audit entry.
+  EXPECT_EQ(host.ok("read_restore_marker"), original);
+  EXPECT_EQ(host.ok("read_restore_marker"), original);
   EXPECT_EQ(host.ok("take_restore_marker"), original);
+  EXPECT_EQ(host.ok("read_restore_marker"), nullptr);
   EXPECT_EQ(host.ok("take_restore_marker"), nullptr);
 }
 

@@ -129,7 +129,8 @@ describe('the reports as CSV', () => {
         'Balance (₹)',
       ],
       ['', '', '', '', 'Opening balance', '', '', '4000.00'],
-      ['3', '02-05-2025', '3', '101', 'Donations, general\nSeva\nfund', '500.00', '', '4500.00'],
+      // A narration's own line break becomes a space: the cell's one break marks its second line.
+      ['3', '02-05-2025', '3', '101', 'Donations, general\nSeva fund', '500.00', '', '4500.00'],
       ['4', '10-05-2025', '5', '201', 'Account 201\nRepairs', '', '6000.00', '-1500.00'],
       ['', '', '', '', 'Total', '500.00', '6000.00', '-1500.00'],
       ['', '', '', '', 'Closing balance', '', '', '-1500.00'],
@@ -140,7 +141,7 @@ describe('the reports as CSV', () => {
       ['Narration', 'Credit (₹)', 'Debit (₹)', 'Balance (₹)', 'Side'],
       ['Opening balance on 01-04-2025', '', '', '0.00', 'CR'],
       ['Gift, "in memory"\n1999 · Account 1999', '1000.00', '', '1000.00', 'CR'],
-      ['Seva\nfund\n1999 · Account 1999', '500.00', '', '1500.00', 'CR'],
+      ['Seva fund\n1999 · Account 1999', '500.00', '', '1500.00', 'CR'],
       ['Total', '1500.00', '0.00', '1500.00', 'CR'],
       ['Closing balance on 31-03-2026', '', '', '1500.00', 'CR'],
     ]);

@@ -116,9 +116,8 @@ export function tableRow(columns: readonly ReportColumn[], row: ReportRow): stri
     let second = '';
     if (cut >= 0) {
       main = text.slice(0, cut);
-      const rest = text.slice(cut + 1);
-      const end = rest.indexOf('\n');
-      second = tag('span', 'pp-second', end < 0 ? rest : rest.slice(0, end));
+      // Any further break (a reason of several lines) joins the second line, so nothing is left out.
+      second = tag('span', 'pp-second', text.slice(cut + 1).replace(/\n/g, ' '));
     }
     cells += tag('td', column.right ? 'pp-right' : '', main, second);
   }

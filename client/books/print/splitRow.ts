@@ -23,7 +23,9 @@ function graphemes(text: string): string[] {
 }
 
 function tokensOf(text: string): Token[] {
-  const [main = '', second = ''] = text.split('\n');
+  const cut = text.indexOf('\n');
+  const main = cut < 0 ? text : text.slice(0, cut);
+  const second = cut < 0 ? '' : text.slice(cut + 1).replace(/\n/g, ' ');
   const tokens: Token[] = [];
   ([main, second] as const).forEach((line, index) => {
     for (const word of line.split(/(?<=\s)/)) {

@@ -31,7 +31,9 @@ export const deleteAutoBackup = (path: string) => invoke<null>('delete_auto_back
 export const stageBackup = (source: string) => invoke<string>('stage_backup', { source });
 export const stagedHasSystem = () => invoke<boolean>('staged_has_system');
 export const discardStagedBackup = () => invoke<null>('discard_staged_backup');
-/** The marker a restore left for the restarted program (the restored backup's path), taken once. */
+/** The marker a restore left for the restarted program (the restored backup's path), left in place. */
+export const readRestoreMarker = () => invoke<string | null>('read_restore_marker');
+/** The same marker, taken once: it is gone afterwards. */
 export const takeRestoreMarker = () => invoke<string | null>('take_restore_marker');
 
 /**

@@ -246,6 +246,28 @@ describe('start-up', () => {
     expect(existsSync(path.join(dataHome, 'in.orvalis.vahro', 'backups', '.restored-from'))).toBe(false);
     expect(run.errors).toEqual([]);
   });
+
+  it('logs a restore once when the last start stopped before taking the marker', async () => {
+    const dataHome = folderWithRestoreMarker();
+    const first = await startApp(chromium.browser, cleanups, { dataHome });
+    await waitForPhase(first.page, 'setup');
+    await first.page.context().close();
+    await first.server.close();
+    // The state a stop right after the entry leaves: the entry written, the marker still there.
+    writeFileSync(path.join(dataHome, 'in.orvalis.vahro', 'backups', '.restored-from'), '/media/usb/vahro-backup.db');
+    const second = await startApp(chromium.browser, cleanups, { dataHome });
+    await waitForPhase(second.page, 'setup');
+    const seed = Seeder.start(dataHome);
+    try {
+      expect(
+        await seed.select('vahro.db', "SELECT count(*) AS n FROM audit_log WHERE action = 'restore'"),
+      ).toEqual([{ n: 1 }]);
+    } finally {
+      await seed.stop();
+    }
+    expect(existsSync(path.join(dataHome, 'in.orvalis.vahro', 'backups', '.restored-from'))).toBe(false);
+    expect(second.errors).toEqual([]);
+  });
 });
 
 /** A data folder whose backup folder holds the marker a restore leaves for the restarted program. */

@@ -4,7 +4,13 @@
 // cancelled vouchers, which are never printed.
 import type { FinancialYear, YearBooks } from '../../../data/types';
 import { displayDate } from '../../../domain/dates';
-import type { FileDescriptor, ReportColumn, ReportRow, TableReport } from '../../../state/report';
+import {
+  type FileDescriptor,
+  type ReportColumn,
+  type ReportRow,
+  type TableReport,
+  twoLineCell,
+} from '../../../state/report';
 import { fill } from '../../../text/catalogue';
 import {
   type BankChoice,
@@ -111,7 +117,7 @@ function bookReport(
         date: displayDate(row.voucher.date),
         vno: String(row.voucher.no),
         code: row.counterCode === undefined ? '' : String(row.counterCode),
-        acc: narration === '' ? name : `${name}\n${narration}`,
+        acc: twoLineCell(name, narration),
         in: plainOrBlank(row.in),
         out: plainOrBlank(row.out),
         balance: plain(row.balance),

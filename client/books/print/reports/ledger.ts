@@ -2,7 +2,7 @@
 import type { FinancialYear } from '../../../data/types';
 import { displayDate } from '../../../domain/dates';
 import { formatBalance } from '../../../domain/money';
-import type { TableReport } from '../../../state/report';
+import { type TableReport, twoLineCell } from '../../../state/report';
 import { fill } from '../../../text/catalogue';
 import type { Ledger } from '../../ledger/ledgerRows';
 import { accountName } from '../../picker/accountLabel';
@@ -47,7 +47,7 @@ export function ledgerReport(ledger: Ledger, year: FinancialYear, words: Words):
           sr: String(row.sr),
           date: displayDate(row.date),
           vno: String(row.voucherNo),
-          narr: row.second === '' ? row.narration : `${row.narration}\n${row.second}`,
+          narr: twoLineCell(row.narration, row.second),
           credit: plainOrBlank(row.credit),
           debit: plainOrBlank(row.debit),
           balance: balance(row.balance),
