@@ -24,6 +24,7 @@ import { makePackFolder } from './packFolder';
 import { packEntries } from './packPlan';
 import type { PackJob } from './packRun';
 import { type PackEnd, PackOverlay } from './PackOverlay';
+import { writeFailureText } from '../../text/failures';
 
 export function AuditPackCard({ year, held }: { year: YearRecord; held: HeldBooks | null }) {
   const app = useApp();
@@ -95,7 +96,7 @@ export function AuditPackCard({ year, held }: { year: YearRecord; held: HeldBook
         },
       });
     } catch (e) {
-      app.toast(fill(t.packFailed, { error: failureText(e) }));
+      app.toast(fill(t.packFailed, { error: writeFailureText(t, failureText(e)) }));
     } finally {
       setStarting(false);
     }
@@ -104,7 +105,7 @@ export function AuditPackCard({ year, held }: { year: YearRecord; held: HeldBook
   const end = (finished: PackJob, result: PackEnd) => {
     setJob(null);
     if ('error' in result) {
-      app.toast(fill(t.packFailed, { error: result.error }));
+      app.toast(fill(t.packFailed, { error: writeFailureText(t, result.error) }));
     } else if (result.outcome.stopped) {
       const { written, total } = result.outcome;
       app.toast(fill(t.packStopped, { n: written, total, path: finished.folder }));

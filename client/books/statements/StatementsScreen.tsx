@@ -4,7 +4,7 @@
 // manage accounts, the table of the line each account stands on in the schedules. The statements
 // always cover the whole year.
 import './statements.css';
-import { type ReactNode, useMemo, useState } from 'react';
+import { type ReactNode, useEffect, useMemo, useState } from 'react';
 import { Tabs, tabPanelProps } from '../../controls/Tabs';
 import type { ScheduleLine, ScheduleMap } from '../../data/scheduleLines';
 import type { Account } from '../../data/types';
@@ -47,7 +47,7 @@ const NO_CHOICES: ScheduleMap = new Map();
 
 export function StatementsScreen() {
   const app = useApp();
-  const { t, lang, config, year, org } = app;
+  const { t, lang, config, year, org, setHelpSection } = app;
   const view = useYearBooks();
   const held = view.held;
   const mayManage = useMay('accounts.manage');
@@ -74,6 +74,9 @@ export function StatementsScreen() {
         : null,
     [scheduleTabSeen, held, map, hideZero, lang, t],
   );
+
+  // The help page opens on the statement in view.
+  useEffect(() => setHelpSection(tab), [tab, setHelpSection]);
 
   if (!year) {
     return (

@@ -276,11 +276,12 @@ describe('the frame in the window', () => {
     expect(opened).toBe('opened');
     await phase('app');
     let title: unknown = '';
-    for (let i = 0; i < 50 && title !== 'Nivakha – Seva Trust'; i++) {
+    for (let i = 0; i < 50 && title !== 'Nivakha · નિવાખા – Seva Trust'; i++) {
       title = await driver.execute("return document.querySelector('.titlebar-title').textContent;");
       await sleep(100);
     }
-    expect(title).toBe('Nivakha – Seva Trust');
+    // Both languages are offered and the books are not English only: both names of the product.
+    expect(title).toBe('Nivakha · નિવાખા – Seva Trust');
     mkdirSync(artefactDir, { recursive: true });
     writeFileSync(path.join(artefactDir, 'frame.png'), Buffer.from(await driver.screenshot(), 'base64'));
 

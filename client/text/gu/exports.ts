@@ -24,9 +24,14 @@ export const exports = {
   packStopped: '{total}માંથી {n} ફાઇલ પછી ઓડિટ પેક અટકાવ્યું, મેનિફેસ્ટ વિના: {path}',
   manifestTitle: '{org}નું ઓડિટ પેક',
   manifestYear: 'નાણાકીય વર્ષ {year}: {from} થી {to}',
-  manifestClosed: 'વર્ષ બંધ છે ({date}એ બંધ કર્યું).',
+  manifestClosed: 'વર્ષ બંધ છે ({date}ના રોજ બંધ કર્યું).',
   manifestOpen: 'વર્ષ ખુલ્લું છે: તેના આંકડા હજુ બદલાઈ શકે.',
-  manifestMade: '{date}એ {time} વાગ્યે {name} દ્વારા બનાવ્યું',
+  manifestMade: '{date}ના રોજ {time} વાગ્યે {name} દ્વારા બનાવ્યું',
   manifestFiles:
     '{n} ફાઇલો, દરેક તેના બાઇટમાં કદ સાથે; છેલ્લી હરોળોમાં તેમના SHA-256 ચેકસમ છે (ચકાસવા: sha256sum -c MANIFEST.txt).',
+  eWriteNotHere: 'નિવાખા પોતાના ડેટા ફોલ્ડરમાં લખતું નથી; બીજું ફોલ્ડર પસંદ કરો',
+  eDiskFull: 'ડ્રાઇવ ભરાઈ ગઈ છે',
+  eNoWriteRight: 'એ ફોલ્ડરમાં લખવાની નિવાખાને પરવાનગી નથી',
+  eReadOnlyDrive: 'ડ્રાઇવ ફક્ત વાંચી શકાય છે, તેમાં લખી શકાતું નથી',
+  eFolderGone: 'ફોલ્ડર મળતું નથી (યુએસબી ડ્રાઇવ કાઢી લીધી?)',
 };
