@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${NIVAKHA_BUILD_DIR:-$root/build}
 
 packages=(cmake g++ make pkg-config git ca-certificates libgtest-dev libgmock-dev libbenchmark-dev
-  libwebkit2gtk-4.1-dev nlohmann-json3-dev libssl-dev libasio-dev
+  libwebkit2gtk-4.1-dev nlohmann-json3-dev libssl-dev libasio-dev libqpdf-dev libharfbuzz-dev libfreetype-dev qpdf
   xvfb xauth poppler-utils imagemagick fonts-noto-core chromium webkit2gtk-driver
   sqlite3 hyperfine time xdotool)
 missing=()

@@ -7,9 +7,9 @@ import type { AccessFacts } from './accessFacts';
 import { assignRefusal, type ContactPermission, contactGate } from './contactRules';
 
 const files: OrganisationFile[] = [
-  { id: 1, file: 'vahro.db', name: 'A', archived: false },
-  { id: 2, file: 'org-002.db', name: 'B', archived: false },
-  { id: 3, file: 'org-003.db', name: 'C', archived: true },
+  { id: 1, file: 'vahro.db', name: 'A', nameGu: '', archived: false },
+  { id: 2, file: 'org-002.db', name: 'B', nameGu: '', archived: false },
+  { id: 3, file: 'org-003.db', name: 'C', nameGu: '', archived: true },
 ];
 const user = (id: number, name: string, active = true): User => ({
   id,

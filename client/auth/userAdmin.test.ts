@@ -35,9 +35,9 @@ const C = 3;
 const [ASHA, MIRA, DEV, KIRAN, RAVI, OM, ZED] = [1, 2, 3, 4, 5, 6, 7];
 
 const files: OrganisationFile[] = [
-  { id: A, file: 'vahro.db', name: 'Trust A', archived: false },
-  { id: B, file: 'org-002.db', name: 'Trust B', archived: false },
-  { id: C, file: 'org-003.db', name: 'Trust C', archived: true },
+  { id: A, file: 'vahro.db', name: 'Trust A', nameGu: '', archived: false },
+  { id: B, file: 'org-002.db', name: 'Trust B', nameGu: '', archived: false },
+  { id: C, file: 'org-003.db', name: 'Trust C', nameGu: '', archived: true },
 ];
 const user = (id: number, name: string, role: Role, active = true): User => ({
   id,

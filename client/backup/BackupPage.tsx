@@ -28,8 +28,10 @@ import {
 } from '../state/backupFacts';
 import { useBackupRuns } from '../state/backupRuns';
 import { BACKUP_FOLDER_KEY, backupSeveral } from '../state/backups';
+import { organisationName } from '../state/rules';
 import { chooseBackupFolder } from '../state/useBackupNow';
 import { CloudCard } from './CloudCard';
+import { writeFailureText } from '../text/failures';
 
 /** The page's facts, read again on `version`; each organisation's row as it is read. */
 function usePageFacts(organisations: readonly Organisation[], version: number) {
@@ -79,7 +81,8 @@ interface CopyRow extends OwnCopy {
 
 export function BackupPage() {
   const app = useApp();
-  const { t, tx, organisations, user, openHelp } = app;
+  const { t, tx, lang, organisations, user, openHelp } = app;
+  const nameOf = (o: Organisation) => organisationName(lang, o);
   const runs = useBackupRuns();
   const [version, setVersion] = useState(0);
   const facts = usePageFacts(organisations, version);
@@ -113,13 +116,13 @@ export function BackupPage() {
     try {
       folder = await chooseBackupFolder(title);
     } catch (e) {
-      app.toast(tx('backupFailed', { error: failureText(e) }));
+      app.toast(tx('backupFailed', { error: writeFailureText(t, failureText(e)) }));
       return;
     }
     if (folder === null) return;
     const outcome = await backupSeveral({
       actor: user,
-      chosen: chosen.map((o) => ({ file: o.file, name: o.name })),
+      chosen: chosen.map((o) => ({ file: o.file, name: nameOf(o) })),
       folder,
     });
     if (outcome === null) return;
@@ -134,7 +137,7 @@ export function BackupPage() {
     } else if (outcome.kind === 'notAllowed') {
       app.toast(tx('errNotAllowed'));
     } else if (outcome.kind === 'failed') {
-      app.toast(tx('backupFailed', { error: outcome.error }));
+      app.toast(tx('backupFailed', { error: writeFailureText(t, outcome.error) }));
       setVersion((v) => v + 1);
     }
   };
@@ -204,14 +207,14 @@ export function BackupPage() {
         o.role === 'admin' ? (
           <input
             type="checkbox"
-            aria-label={fill(t.phBackupTrust, { name: o.name })}
+            aria-label={fill(t.phBackupTrust, { name: nameOf(o) })}
             checked={ticked.has(o.file)}
             disabled={busy}
             onChange={(e) => toggle(o.file, e.target.checked)}
           />
         ) : null,
     },
-    { id: 'name', header: t.phTrust, rowHeader: true, cell: (o) => o.name },
+    { id: 'name', header: t.phTrust, rowHeader: true, cell: (o) => nameOf(o) },
     { id: 'last', header: t.phLastBackup, cell: lastBackupCell, className: 'nowrap' },
     { id: 'state', header: t.phBackupState, cell: stateCell },
     {
@@ -232,8 +235,8 @@ export function BackupPage() {
           <BusyButton
             busy={busy}
             className="small"
-            aria-label={fill(t.phBackupTrust, { name: o.name })}
-            onClick={() => void backUp([o], fill(t.phBackupTrust, { name: o.name }))}
+            aria-label={fill(t.phBackupTrust, { name: nameOf(o) })}
+            onClick={() => void backUp([o], fill(t.phBackupTrust, { name: nameOf(o) }))}
           >
             {t.phBackupOne}
           </BusyButton>
@@ -243,7 +246,7 @@ export function BackupPage() {
 
   const copyColumns: Column<CopyRow>[] = [
     { id: 'when', header: t.colWhen, cell: (c) => modifiedText(c.modified), className: 'nowrap' },
-    { id: 'trust', header: t.phTrust, cell: (c) => c.organisation.name },
+    { id: 'trust', header: t.phTrust, cell: (c) => nameOf(c.organisation) },
     {
       id: 'file',
       header: t.colFile,
@@ -259,7 +262,7 @@ export function BackupPage() {
         <BusyButton
           busy={busy}
           className="small link-button"
-          aria-label={`${t.restoreThis} – ${c.organisation.name} – ${c.name}`}
+          aria-label={`${t.restoreThis} – ${nameOf(c.organisation)} – ${c.name}`}
           title={t.restoreThis}
           onClick={() => void openBackupTab(c.organisation)}
         >
@@ -319,11 +322,11 @@ export function BackupPage() {
           <ul className="restore-list">
             {admin.map((o) => (
               <li key={o.file}>
-                <span>{o.name}</span>
+                <span>{nameOf(o)}</span>
                 <BusyButton
                   busy={busy}
                   className="small"
-                  aria-label={`${t.phRestoreOpen} – ${o.name}`}
+                  aria-label={`${t.phRestoreOpen} – ${nameOf(o)}`}
                   onClick={() => void openBackupTab(o)}
                 >
                   {t.phRestoreOpen}

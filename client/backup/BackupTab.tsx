@@ -13,6 +13,7 @@ import { openFileDialog } from '../data/host';
 import { displayTimestamp, todayIso } from '../domain/dates';
 import { formatSize } from '../text/notices';
 import { useApp } from '../state/app';
+import { profileText } from '../state/rules';
 import {
   BACKUP_FOLDER_LIMIT,
   backupAgo,
@@ -59,7 +60,7 @@ function LastBackup({ lastAt }: { lastAt: string | null }) {
 }
 
 export function BackupTab() {
-  const { t, tx, org, dataVersion, openHelp, toast } = useApp();
+  const { t, tx, lang, org, dataVersion, openHelp, toast } = useApp();
   const mayBackUp = useMay('backup.manage');
   const backup = useBackupNow();
   const restore = useRestore();
@@ -128,7 +129,9 @@ export function BackupTab() {
         {f ? <LastBackup lastAt={f.lastAt} /> : null}
         {f?.folder ? <p className="muted">{tx('backupGoesTo', { folder: f.folder })}</p> : null}
         {f && f.organisations > 1 ? (
-          <p className="muted">{tx('backupOpenOnly', { org: org?.nameEn ?? '' })}</p>
+          <p className="muted">
+            {tx('backupOpenOnly', { org: org ? profileText(lang, org.nameGu, org.nameEn) : '' })}
+          </p>
         ) : null}
         <div className="card-actions">
           <BusyButton busy={busy} kind="primary" onClick={() => void backup.start()}>

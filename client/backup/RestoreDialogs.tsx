@@ -140,7 +140,7 @@ export interface RestoreFlow {
 }
 
 export function useRestore(): RestoreFlow {
-  const { tx, user, reload } = useApp();
+  const { tx, lang, user, reload } = useApp();
   const [shown, setShown] = useState<Shown>(null);
   const [previewing, setPreviewing] = useState(false);
 
@@ -153,7 +153,10 @@ export function useRestore(): RestoreFlow {
       case 'newerVersion':
         return tx('eNewerVersion');
       case 'otherOrganisation':
-        return tx('eRestoreOtherOrg', { backup: outcome.backup, open: outcome.open });
+        return tx('eRestoreOtherOrg', {
+          backup: profileText(lang, outcome.backup.gu, outcome.backup.en),
+          open: profileText(lang, outcome.open.gu, outcome.open.en),
+        });
     }
   };
 

@@ -3,13 +3,14 @@
 // Making inactive and deleting ask first. On the all-organisations home the editor starts with the
 // organisation: fixed once set, else a choice; a person in no organisation who is given one is saved
 // first, then put into it after a question.
-import { useEffect, useId, useRef, useState } from 'react';
+import { useId, useRef, useState } from 'react';
 import { assignContactAs, deleteContactAs, saveContact, setContactActiveAs } from '../auth/contactsData';
 import { BusyButton } from '../controls/BusyButton';
 import { ConfirmDialog } from '../controls/ConfirmDialog';
 import { Dialog } from '../controls/Dialog';
 import { Field, SelectField, TextField } from '../controls/fields';
 import { Glyph } from '../controls/icons';
+import { useFocusFirstError } from '../controls/initialFocus';
 import { KeyForm } from '../controls/KeyForm';
 import { CONTACT_ROLE_LABEL } from '../data/contactList';
 import type { ContactFields } from '../data/ops/contacts';
@@ -60,18 +61,14 @@ export function ContactEditor({
     contact ? contact.fileId : (trust?.initial ?? fileId),
   );
   const [errors, setErrors] = useState<Partial<Record<ContactField, TextKey>>>({});
-  const [checked, setChecked] = useState(0);
   const [failure, setFailure] = useState<string | null>(null);
   const [asking, setAsking] = useState<Asking>(null);
   const body = useRef<HTMLDivElement>(null);
+  const focusFirstError = useFocusFirstError(body);
   const busy = runner.busy;
   const own = contact ? contact.fileId : chosen;
   const nameOf = (organisationId: number) =>
     trust?.organisations.find((o) => o.id === organisationId)?.name ?? '';
-
-  useEffect(() => {
-    if (checked > 0) body.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus();
-  }, [checked]);
 
   const change = (next: Partial<ContactFields>) => {
     setFields({ ...fields, ...next });
@@ -100,7 +97,7 @@ export function ContactEditor({
     const result = outcome.value;
     if (result.kind === 'errors') {
       setErrors(fieldErrors(result.codes));
-      setChecked((n) => n + 1);
+      focusFirstError();
       return;
     }
     if (result.kind !== 'ok') return refusal(result.kind);

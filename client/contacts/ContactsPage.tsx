@@ -16,6 +16,7 @@ import {
 } from '../data/contactList';
 import type { Contact } from '../data/types';
 import { useApp } from '../state/app';
+import { organisationName } from '../state/rules';
 import { ContactEditor } from './ContactEditor';
 import { ContactFilters } from './ContactFilters';
 import { ContactName } from './ContactName';
@@ -60,11 +61,14 @@ export function ContactsPage() {
     (chosenFilter === 'others' ? data.withNoTrust : data.organisations.some((o) => o.id === chosenFilter))
       ? chosenFilter
       : 'all';
+  // The organisations under the names the interface language gives them, for the list, its search
+  // and the editor.
+  const organisations = (data?.organisations ?? []).map((o) => ({ ...o, name: organisationName(lang, o) }));
   const mayChange = (c: Contact) =>
     data !== null && (c.fileId === null ? data.withNoTrust : data.manageable.includes(c.fileId));
   const mayAdd = data !== null && (data.manageable.length > 0 || data.withNoTrust);
   const listed = data
-    ? homeContactList(t, data.contacts, data.organisations, filter, { query, showInactive }, lang)
+    ? homeContactList(t, data.contacts, organisations, filter, { query, showInactive }, lang)
     : null;
   const othersActive = data ? data.contacts.filter((c) => c.fileId === null && c.active).length : 0;
   const emptyText =
@@ -78,7 +82,7 @@ export function ContactsPage() {
     {
       id: 'trust',
       header: t.contactsTrust,
-      cell: (c) => organisationNameOf(t, data?.organisations ?? [], c.fileId),
+      cell: (c) => organisationNameOf(t, organisations, c.fileId),
       className: 'nowrap',
     },
     { id: 'name', header: t.contactsName, rowHeader: true, cell: (c) => <ContactName contact={c} /> },
@@ -131,7 +135,7 @@ export function ContactsPage() {
             onChange={(event) => setFilter(filterOf(event.target.value))}
           >
             <option value="all">{t.contactsFilterAll}</option>
-            {data?.organisations.map((o) => (
+            {organisations.map((o) => (
               <option key={o.id} value={o.id}>
                 {o.name}
               </option>
@@ -170,7 +174,7 @@ export function ContactsPage() {
         <ContactEditor
           contact={editing.contact}
           trust={{
-            organisations: data.organisations,
+            organisations,
             manageable: data.manageable,
             withNoTrust: data.withNoTrust,
             initial,

@@ -11,7 +11,9 @@ import { failureText } from '../data/connection';
 import { contactCountText, contactRoleText, listedContacts, sortContacts } from '../data/contactList';
 import type { Contact, OrganisationFile } from '../data/types';
 import { useApp } from '../state/app';
+import type { Lang } from '../text/catalogue';
 import { targetFor } from '../state/navigation';
+import { organisationName } from '../state/rules';
 import { useMay } from '../state/useMay';
 import { ContactEditor } from './ContactEditor';
 import { ContactFilters } from './ContactFilters';
@@ -178,7 +180,7 @@ function AllOrganisations({
 }: {
   rows: { organisation: OrganisationFile; contacts: Contact[] }[] | null;
   error: string | null;
-  lang: string;
+  lang: Lang;
 }) {
   const { t, tx } = useApp();
   const note = (text: string, kind = 'empty') => (
@@ -211,7 +213,7 @@ function AllOrganisations({
                   contacts.length === 0
                     ? [
                         <tr key={organisation.id}>
-                          <th scope="row">{organisation.name}</th>
+                          <th scope="row">{organisationName(lang, organisation)}</th>
                           <td colSpan={5} className="muted">
                             {t.contactsNone}
                           </td>
@@ -219,7 +221,7 @@ function AllOrganisations({
                       ]
                     : sortContacts(contacts, lang).map((c) => (
                         <tr key={c.id}>
-                          <th scope="row">{organisation.name}</th>
+                          <th scope="row">{organisationName(lang, organisation)}</th>
                           <td>{c.name}</td>
                           <td>{contactRoleText(t, c)}</td>
                           <td className="nowrap">{c.phone1}</td>

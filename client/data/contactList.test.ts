@@ -57,6 +57,27 @@ describe('sorting', () => {
   });
 });
 
+describe('sorting in the interface’s alphabet', () => {
+  const names = ['રમેશ', 'Zeal', 'અમિત', 'éric', 'Eric', 'ક્રિષ્ણા', 'કમલ', 'આશા'];
+  it.each([
+    // Gujarati: the Gujarati alphabet first (અ આ … ક …), then Latin names ignoring case and accents.
+    ['gu', ['અમિત', 'આશા', 'કમલ', 'ક્રિષ્ણા', 'રમેશ', 'éric', 'Eric', 'Zeal']],
+    // English: Latin names first, then the Gujarati ones, still in their own alphabet.
+    ['en', ['éric', 'Eric', 'Zeal', 'અમિત', 'આશા', 'કમલ', 'ક્રિષ્ણા', 'રમેશ']],
+  ])('in %s', (lang, expected) => {
+    const list = names.map((name) => contact(name));
+    expect(sortContacts(list, lang).map((c) => c.name)).toEqual(expected);
+  });
+
+  it('finds a Gujarati name by a part of it, and the role by its Gujarati text', () => {
+    const gu = catalogue.gu;
+    const kamal = contact('કમલભાઈ પટેલ', { role: 'treasurer' });
+    expect(contactMatches(gu, kamal, ' પટેલ ')).toBe(true);
+    expect(contactMatches(gu, kamal, gu.cRoleTreasurer)).toBe(true);
+    expect(contactMatches(gu, kamal, 'રમેશ')).toBe(false);
+  });
+});
+
 describe('searching', () => {
   const ravi = contact('Ravi Shah', {
     role: 'other',

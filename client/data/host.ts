@@ -199,7 +199,12 @@ export const clipboardWriteText = (text: string) => invoke<null>('shell_clipboar
 export const clipboardReadText = () => invoke<string>('shell_clipboard_read');
 
 export const printWindow = () => invoke<null>('print_window');
-export const savePdf = (path: string) => invoke<null>('save_pdf', { path });
+/**
+ * Writes the window's pages as a PDF. `words`: the pages' Gujarati words, which the host makes the
+ * PDF give back as written when its text is copied or extracted.
+ */
+export const savePdf = (path: string, words: readonly string[] = []) =>
+  invoke<null>('save_pdf', words.length > 0 ? { path, words } : { path });
 
 // Files written for the user outside the data folder, each whole or not at all (ARCHITECTURE.md, Files out).
 export const createFolder = (path: string) => invoke<null>('create_folder', { path });

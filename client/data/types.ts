@@ -144,7 +144,10 @@ export interface User {
 export interface OrganisationFile {
   id: number;
   file: string;
+  /** The English name. */
   name: string;
+  /** The Gujarati name; empty until the list learns it from the books. */
+  nameGu: string;
   archived: boolean;
 }
 

@@ -6,6 +6,7 @@ import { useState, type ReactNode } from 'react';
 import { displayDate } from '../domain/dates';
 import { formatAmount } from '../domain/money';
 import { useApp, type Organisation } from '../state/app';
+import { organisationName } from '../state/rules';
 import { BusyButton } from '../controls/BusyButton';
 import { Glyph } from '../controls/icons';
 import { AddOrganisationDialog } from '../setup/AddOrganisation';
@@ -70,7 +71,7 @@ export function OrganisationsPage() {
   const [opening, setOpening] = useState(false);
   const now = new Date();
   const canAdd = mayAddOrganisation(organisations);
-  const shown = searchShown(organisations.length) ? matchingOrganisations(rows, query) : rows;
+  const shown = searchShown(organisations.length) ? matchingOrganisations(rows, query, lang) : rows;
 
   const open = async (organisation: Organisation) => {
     if (opening) return;
@@ -90,7 +91,8 @@ export function OrganisationsPage() {
     setHomePage('overview');
   };
 
-  const openLabel = (organisation: Organisation) => fill(t.phOpenTrust, { name: organisation.name });
+  const openLabel = (organisation: Organisation) =>
+    fill(t.phOpenTrust, { name: organisationName(lang, organisation) });
   const yearCell = (figures: OrganisationFigures) =>
     figures.summary ? (
       <>
@@ -173,7 +175,7 @@ export function OrganisationsPage() {
                     if ((window.getSelection()?.toString() ?? '') === '') void open(row.organisation);
                   }}
                 >
-                  <th scope="row">{row.organisation.name}</th>
+                  <th scope="row">{organisationName(lang, row.organisation)}</th>
                   <td>
                     <RoleWord t={t} organisation={row.organisation} />
                   </td>
@@ -284,16 +286,17 @@ export function OrganisationCard({
   backup: { busy: boolean; backUp: (organisation: Organisation) => Promise<void> };
 }) {
   const { organisation } = row;
+  const name = organisationName(lang, organisation);
   const figures = row.state === 'read' ? row.figures : null;
   const surplus = figures?.summary?.surplus ?? 0;
   return (
-    <article className="organisation-card" aria-label={organisation.name}>
+    <article className="organisation-card" aria-label={name}>
       <header>
         <span className="organisation-icon" aria-hidden="true">
           <Glyph name="trusts" />
         </span>
         <div>
-          <h3>{organisation.name}</h3>
+          <h3>{name}</h3>
           <p>
             <RoleWord t={t} organisation={organisation} />
             {figures && cityShown(figures, lang) ? (
@@ -351,7 +354,7 @@ export function OrganisationCard({
         {organisation.role === 'admin' ? (
           <BusyButton
             busy={backup.busy}
-            aria-label={fill(t.phBackupTrust, { name: organisation.name })}
+            aria-label={fill(t.phBackupTrust, { name })}
             onClick={() => void backup.backUp(organisation)}
           >
             {t.phBackupOne}
@@ -360,7 +363,7 @@ export function OrganisationCard({
         <button
           type="button"
           className="btn primary"
-          aria-label={fill(t.phOpenTrust, { name: organisation.name })}
+          aria-label={fill(t.phOpenTrust, { name })}
           disabled={opening}
           onClick={() => onOpen(organisation)}
         >

@@ -10,6 +10,7 @@ import { readSetting } from '../data/session';
 import { todayIso } from '../domain/dates';
 import { formatAmount } from '../domain/money';
 import { useApp, type Organisation } from '../state/app';
+import { organisationName } from '../state/rules';
 import { endCustomising, useCustomising } from '../state/customise';
 import { fill, type TextKey } from '../text/catalogue';
 import { noticeLevelKey, noticeTexts } from '../text/notices';
@@ -116,7 +117,7 @@ export function OverviewPage() {
   const openLink = (organisation: Organisation, extra?: ReactNode) => (
     <>
       <button type="button" className="link-button" onClick={() => void open(organisation)}>
-        {organisation.name}
+        {organisationName(lang, organisation)}
       </button>
       {extra}
     </>
@@ -131,7 +132,7 @@ export function OverviewPage() {
   const notices = allNotices(pc?.notices ?? [], rows);
   const whereOf = (i: number) => {
     const placed = notices[i];
-    return placed?.organisation ? placed.organisation.name : t.phPc;
+    return placed?.organisation ? organisationName(lang, placed.organisation) : t.phPc;
   };
 
   const content = (id: OverviewCardId): CardContent | null => {

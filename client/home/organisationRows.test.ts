@@ -22,9 +22,9 @@ const host = startTestHost();
 afterAll(() => host.stop());
 
 const organisations: Organisation[] = [
-  { id: 1, file: 'vahro.db', name: 'Village', role: 'admin' },
-  { id: 2, file: 'org-002.db', name: 'Damaged', role: 'admin' },
-  { id: 3, file: 'org-003.db', name: 'Missing', role: 'manager' },
+  { id: 1, file: 'vahro.db', name: 'Village', nameGu: '', role: 'admin' },
+  { id: 2, file: 'org-002.db', name: 'Damaged', nameGu: '', role: 'admin' },
+  { id: 3, file: 'org-003.db', name: 'Missing', nameGu: '', role: 'manager' },
 ];
 
 beforeAll(async () => {

@@ -14,6 +14,7 @@ const organisation = (name: string, role: Organisation['role'] = 'manager', id =
   id,
   file: `org-${String(id).padStart(3, '0')}.db`,
   name,
+  nameGu: '',
   role,
 });
 
@@ -22,15 +23,24 @@ describe('the organisations page', () => {
     expect([searchShown(8), searchShown(9)]).toEqual([false, true]);
   });
 
-  it('finds organisations by a part of the name, in any case', () => {
-    const rows = ['Village Water Trust', 'School Trust', 'Gaushala'].map((name, i) => ({
-      organisation: organisation(name, 'admin', i + 1),
+  it('finds organisations by a part of the name as the interface language shows it, in any case', () => {
+    const rows = [
+      ['Village Water Trust', 'ગ્રામ પાણી ટ્રસ્ટ'],
+      ['School Trust', 'શાળા ટ્રસ્ટ'],
+      ['Gaushala', ''],
+    ].map(([name, nameGu], i) => ({
+      organisation: { ...organisation(name!, 'admin', i + 1), nameGu: nameGu! },
     }));
-    const names = (query: string) => matchingOrganisations(rows, query).map((row) => row.organisation.name);
+    const names = (query: string, lang: 'gu' | 'en' = 'en') =>
+      matchingOrganisations(rows, query, lang).map((row) => row.organisation.name);
     expect(names('trust')).toEqual(['Village Water Trust', 'School Trust']);
     expect(names('  WATER ')).toEqual(['Village Water Trust']);
     expect(names('')).toHaveLength(3);
     expect(names('temple')).toEqual([]);
+    expect(names('ટ્રસ્ટ', 'gu')).toEqual(['Village Water Trust', 'School Trust']);
+    expect(names('trust', 'gu')).toEqual([]);
+    // Without a Gujarati name in the list, the English one is shown and found.
+    expect(names('gaushala', 'gu')).toEqual(['Gaushala']);
   });
 
   it('offers adding to a user who is admin in at least one organisation', () => {

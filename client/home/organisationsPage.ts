@@ -1,6 +1,7 @@
 // The rules of the organisations page that do not depend on how it is drawn.
 import { addDays, todayIso } from '../domain/dates';
 import type { Organisation } from '../state/app';
+import { organisationName } from '../state/rules';
 import type { Lang } from '../text/catalogue';
 import type { OrganisationFigures } from './organisationRows';
 
@@ -11,14 +12,18 @@ export function searchShown(count: number): boolean {
   return count > searchAbove;
 }
 
-/** The organisations whose name holds the query, compared without regard to case; all for an empty query. */
+/**
+ * The organisations whose name, as the interface language shows it, holds the query, compared without
+ * regard to case; all for an empty query.
+ */
 export function matchingOrganisations<T extends { organisation: Organisation }>(
   rows: readonly T[],
   query: string,
+  lang: Lang,
 ): T[] {
   const wanted = query.trim().toLocaleLowerCase();
   if (wanted === '') return [...rows];
-  return rows.filter((row) => row.organisation.name.toLocaleLowerCase().includes(wanted));
+  return rows.filter((row) => organisationName(lang, row.organisation).toLocaleLowerCase().includes(wanted));
 }
 
 /** Adding organisations is for users who are admin in at least one of theirs. */

@@ -10,6 +10,7 @@ const organisation = (id: number, name: string): Organisation => ({
   id,
   file: id === 1 ? 'vahro.db' : `org-${String(id).padStart(3, '0')}.db`,
   name,
+  nameGu: '',
   role: 'admin',
 });
 
@@ -122,8 +123,8 @@ describe('the users summary', () => {
       { userId: 3, organisationId: 1, role: 'dataEntry' as const, active: false },
     ];
     const files = [
-      { id: 1, file: 'vahro.db', name: 'Village', archived: false },
-      { id: 2, file: 'org-002.db', name: 'Closed', archived: true },
+      { id: 1, file: 'vahro.db', name: 'Village', nameGu: '', archived: false },
+      { id: 2, file: 'org-002.db', name: 'Closed', nameGu: '', archived: true },
     ];
     const summary = usersSummary(users, access, files, now);
     expect(summary).toEqual({ active: 3, waiting: ['Mira'], temporaryPin: ['Mira'], noAccess: ['Dev'] });

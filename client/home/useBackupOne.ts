@@ -7,9 +7,11 @@ import { writeSetting } from '../data/session';
 import { useApp, type Organisation } from '../state/app';
 import { useBackupRuns } from '../state/backupRuns';
 import { BACKUP_FOLDER_KEY, backupSeveral } from '../state/backups';
+import { organisationName } from '../state/rules';
 import { chooseBackupFolder } from '../state/useBackupNow';
 import { fill } from '../text/catalogue';
 import { useHomeReading } from './HomeReading';
+import { writeFailureText } from '../text/failures';
 
 export function useBackupOne(): { busy: boolean; backUp: (organisation: Organisation) => Promise<void> } {
   const app = useApp();
@@ -18,17 +20,18 @@ export function useBackupOne(): { busy: boolean; backUp: (organisation: Organisa
   const busy = runs.running !== null;
   const backUp = async (organisation: Organisation) => {
     if (busy) return;
+    const name = organisationName(app.lang, organisation);
     let folder: string | null;
     try {
-      folder = await chooseBackupFolder(fill(app.t.phBackupTrust, { name: organisation.name }));
+      folder = await chooseBackupFolder(fill(app.t.phBackupTrust, { name }));
     } catch (e) {
-      app.toast(app.tx('backupFailed', { error: failureText(e) }));
+      app.toast(app.tx('backupFailed', { error: writeFailureText(app.t, failureText(e)) }));
       return;
     }
     if (folder === null) return;
     const outcome = await backupSeveral({
       actor: app.user,
-      chosen: [{ file: organisation.file, name: organisation.name }],
+      chosen: [{ file: organisation.file, name }],
       folder,
     });
     if (outcome === null) return;
@@ -40,7 +43,7 @@ export function useBackupOne(): { busy: boolean; backUp: (organisation: Organisa
     } else if (outcome.kind === 'notAllowed') {
       app.toast(app.tx('errNotAllowed'));
     } else if (outcome.kind === 'failed') {
-      app.toast(app.tx('backupFailed', { error: outcome.error }));
+      app.toast(app.tx('backupFailed', { error: writeFailureText(app.t, outcome.error) }));
     }
     reading.refresh();
   };

@@ -130,7 +130,7 @@ function OrgDetailsForm({ initial }: { initial: Loaded }) {
 
   const retryListing = async () => {
     if (!organisation) return;
-    const outcome = await runner.run(() => renameListed(organisation.id, latest.current.saved.nameEn), {
+    const outcome = await runner.run(() => renameListed(organisation.id, latest.current.saved), {
       reload: false,
     });
     if (!outcome) return;

@@ -74,14 +74,20 @@ export async function saveOrganisation(
   const saved = trimmedProfile(profile);
   if (context.organisationId === null) return { kind: 'saved', profile: saved };
   try {
-    await renameListed(context.organisationId, saved.nameEn);
+    await renameListed(context.organisationId, saved);
   } catch (e) {
     return { kind: 'notListed', profile: saved, error: failureText(e) };
   }
   return { kind: 'saved', profile: saved };
 }
 
-/** Lists the organisation by its English name (nothing is written when it already is). */
-export async function renameListed(organisationId: number, nameEn: string): Promise<void> {
-  await keepNameOfOrganisation(await systemConnection(), organisationId, nameEn);
+/** Lists the organisation by the profile's names (nothing is written when it already is). */
+export async function renameListed(
+  organisationId: number,
+  profile: Pick<Profile, 'nameEn' | 'nameGu'>,
+): Promise<void> {
+  await keepNameOfOrganisation(await systemConnection(), organisationId, {
+    en: profile.nameEn,
+    gu: profile.nameGu,
+  });
 }

@@ -34,7 +34,7 @@ export function AddOrganisationDialog({ onClose, onAdded }: AddOrganisationProps
   const [logoRefusal, setLogoRefusal] = useState<LogoCode | null>(null);
   const [yearLabel, setYearLabel] = useState(years.chosen);
   const [chartChoice, setChartChoice] = useState<ChartChoice>('empty');
-  // With English alone offered, English only is fixed; otherwise the form asks.
+  // Both languages by default; were English offered alone, English only would be fixed.
   const [englishOnlyChosen, setEnglishOnlyChosen] = useState(false);
   const englishOnly = englishOnlyInEffect(englishOnlyChosen);
   const [busy, setBusy] = useState(false);

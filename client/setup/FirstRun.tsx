@@ -255,7 +255,11 @@ function Wizard({ books }: { books: BooksAtStart }) {
                       type="radio"
                       name="setup-languages"
                       checked={config.englishOnly === on}
-                      onChange={() => void setConfig('englishOnly', on)}
+                      onChange={() =>
+                        void setConfig('englishOnly', on).catch((e: unknown) =>
+                          toast(fill(t.saveFailed, { error: failureText(e) })),
+                        )
+                      }
                     />
                     <span className="choice-title">{t[title]}</span>
                     <span className="choice-text">{t[text]}</span>

@@ -153,7 +153,7 @@ export async function completeSetup(
   const users = await listUsers(system);
   await mirrorUsers(books, users);
   await grantFirstOrganisation(system);
-  await nameFirstOrganisation(system, profile.nameEn);
+  await nameFirstOrganisation(system, { en: profile.nameEn, gu: profile.nameGu });
   await setSessionUser(id);
   if (!(await setupRowWritten(system, id))) await writeSignInEvent(system, setupEvent(id, now));
   const user = users.find((candidate) => candidate.id === id);
@@ -242,7 +242,7 @@ export async function addOrganisation(
     await deleteSetting(books, SESSION_USER_KEY);
 
     await writeSetting(system, SESSION_USER_KEY, String(actor.id));
-    const id = await addOrganisationFile(system, books.file, profile.nameEn.trim(), at);
+    const id = await addOrganisationFile(system, books.file, { en: profile.nameEn, gu: profile.nameGu }, at);
     await setAccess(system, { userId: actor.id, organisationId: id, role: 'admin', active: true });
     return { kind: 'ok', file: books.file, id };
   } finally {

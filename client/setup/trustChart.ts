@@ -72,7 +72,7 @@ const ROWS: readonly Row[] = [
     235,
     'expense',
     'contribution',
-    'પબ્લિક ટ્રસ્ટ વહીવટી ફંડ ફાળો',
+    'જાહેર ટ્રસ્ટ વહીવટ ફંડમાં ફાળો',
     'CONTRIBUTION TO PUBLIC TRUSTS ADMINISTRATION FUND',
     'ફાળો ભર્યો',
     'Contribution paid',

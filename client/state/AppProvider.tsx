@@ -13,7 +13,7 @@ export function AppProvider({ controller, children }: { controller?: AppControll
   const state = useSyncExternalStore(app.subscribe, app.getSnapshot);
   useEffect(() => {
     const uninstall = installCloseWork();
-    setCloseBackupRunner((files) => closeTimeCopies(files));
+    setCloseBackupRunner((files) => closeTimeCopies(files, app.getSnapshot().lang));
     app.start();
     return () => {
       setCloseBackupRunner(null);

@@ -52,7 +52,10 @@ export interface Organisation {
   /** The `organisation_file` id. */
   id: number;
   file: string;
+  /** The English name, as the list of organisation files holds it. */
   name: string;
+  /** The Gujarati name, empty while the list does not know it; see `organisationName`. */
+  nameGu: string;
   role: Role;
 }
 

@@ -35,23 +35,30 @@ describe('stored appearance and language', () => {
 });
 
 describe('configuration', () => {
-  it('takes 1 and 0 and leaves anything else at the default; English only stays on while Gujarati is not offered', () => {
-    expect(
-      parseConfig([
-        { key: 'config.hideDeleted', value: '0' },
-        { key: 'config.hideInactive', value: 'yes' },
-        { key: 'config.printBrand', value: null },
-        { key: 'config.englishOnly', value: '0' },
-        { key: 'config.unknown', value: '1' },
-      ]),
-    ).toEqual({
-      hideDeleted: false,
-      hideInactive: true,
-      hideZeroBalances: true,
-      englishOnly: true,
-      printBrand: true,
-    });
-  });
+  it.each([
+    ['0', false],
+    ['1', true],
+    [null, false],
+  ])(
+    'takes 1 and 0 and leaves anything else at the default (English only stored %s)',
+    (stored, englishOnly) => {
+      expect(
+        parseConfig([
+          { key: 'config.hideDeleted', value: '0' },
+          { key: 'config.hideInactive', value: 'yes' },
+          { key: 'config.printBrand', value: null },
+          { key: 'config.englishOnly', value: stored },
+          { key: 'config.unknown', value: '1' },
+        ]),
+      ).toEqual({
+        hideDeleted: false,
+        hideInactive: true,
+        hideZeroBalances: true,
+        englishOnly,
+        printBrand: true,
+      });
+    },
+  );
 });
 
 describe('blocked keys and buttons', () => {

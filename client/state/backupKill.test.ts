@@ -198,7 +198,7 @@ describe('killed at random moments', () => {
   }, 300_000);
 
   it(`during the automatic copies at close (${RUNS_CLOSE} runs)`, async () => {
-    const clean = await killedRun(null, () => closeTimeCopies(['vahro.db'], NOW));
+    const clean = await killedRun(null, () => closeTimeCopies(['vahro.db'], 'en', NOW));
     const backups = (home: string) => path.join(home, 'in.orvalis.vahro', 'backups');
     /** The backup folder's files; none when the run was killed before it was made. */
     const inBackups = (home: string) => (existsSync(backups(home)) ? readdirSync(backups(home)) : []);
@@ -210,7 +210,7 @@ describe('killed at random moments', () => {
     const kills: { delay: number; outcome: string }[] = [];
     for (let i = 0; i < RUNS_CLOSE; i++) {
       const delay = Math.round(rand() * length * 1.3);
-      const { home, books, next } = await killedRun(delay, () => closeTimeCopies(['vahro.db'], NOW));
+      const { home, books, next } = await killedRun(delay, () => closeTimeCopies(['vahro.db'], 'en', NOW));
       const named = inBackups(home).filter((f) => f.startsWith('auto-'));
       const copy = named.find((f) => !f.endsWith('.system.db'));
       const state = copy ? await whole(path.join(backups(home), copy)) : null;

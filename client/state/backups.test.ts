@@ -282,7 +282,7 @@ describe('the automatic copies', () => {
     const sevaBefore = (await listBackups(null)).filter((b) => b.name.includes('-SVT-')).length;
 
     rememberOpened('org-002.db');
-    setCloseBackupRunner((files) => closeTimeCopies(files, NOW));
+    setCloseBackupRunner((files) => closeTimeCopies(files, 'en', NOW));
     try {
       await closeWork();
     } finally {
@@ -305,7 +305,7 @@ describe('the automatic copies', () => {
 
   it('are not made at close after a restore was carried out', async () => {
     const before = (await listBackups(null)).length;
-    setCloseBackupRunner((files) => closeTimeCopies(files, new Date(2026, 2, 13, 9, 0, 0)));
+    setCloseBackupRunner((files) => closeTimeCopies(files, 'en', new Date(2026, 2, 13, 9, 0, 0)));
     markRestoreCarriedOut(true);
     try {
       await closeWork();

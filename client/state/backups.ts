@@ -36,7 +36,8 @@ import { localTimestamp } from '../domain/dates';
 import type { Role } from '../auth/roles';
 import { type BackupProgress, backupRuns } from './backupRuns';
 import { track } from './closeWork';
-import { shortNameOf } from './rules';
+import { organisationName, shortNameOf } from './rules';
+import type { Lang } from '../text/catalogue';
 
 /** Who asks for a backup: the signed-in user and the role that counts where they ask. */
 export interface Actor {
@@ -323,11 +324,12 @@ export async function pruneAutomaticCopies(justWritten: string | null): Promise<
  * The close-time copies: one organisation after another, with the progress line; every failure is
  * swallowed, since the window must close.
  */
-export async function closeTimeCopies(files: readonly string[], now = new Date()): Promise<void> {
+export async function closeTimeCopies(files: readonly string[], lang: Lang, now = new Date()): Promise<void> {
   await backupRuns.run('close', async (progress) => {
     let names = new Map<string, string>();
     try {
-      names = new Map((await listOrganisationFiles(await systemConnection())).map((f) => [f.file, f.name]));
+      const listed = await listOrganisationFiles(await systemConnection());
+      names = new Map(listed.map((f) => [f.file, organisationName(lang, f)]));
     } catch {
       // The progress line then names the files.
     }

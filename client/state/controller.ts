@@ -529,6 +529,8 @@ export class AppController {
     this.guard = null;
     this.pendingMove = null;
     this.set({
+      // No organisation is open here, so none keeps the interface in English only.
+      config: { ...this.data.config, englishOnly: englishOnlyInEffect(false) },
       user: { ...user, role: homeRole(organisations) },
       organisations,
       organisation: null,
@@ -544,6 +546,7 @@ export class AppController {
       helpSection: null,
       phase: 'adminHome',
     });
+    applyLang(this.lang());
   }
 
   /**
@@ -604,7 +607,10 @@ export class AppController {
       this.set({
         config: opened.config,
         user: { ...user, role: organisation.role },
-        organisation,
+        organisation: opened.organisation,
+        organisations: this.data.organisations.map((o) =>
+          o.id === organisation.id ? opened.organisation : o,
+        ),
         screen: 'home',
         navTarget: null,
         pendingScreen: null,

@@ -131,7 +131,11 @@ describe('the preview', () => {
         'another organisation',
         foreignBackup,
         asha,
-        { kind: 'otherOrganisation', backup: 'Other Trust', open: 'Village Water Trust' },
+        {
+          kind: 'otherOrganisation',
+          backup: { gu: 'Other Trust', en: 'Other Trust' },
+          open: { gu: 'Village Water Trust', en: 'Village Water Trust' },
+        },
       ],
     ];
     for (const [name, file, actor, refusal] of cases) {

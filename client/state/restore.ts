@@ -26,7 +26,8 @@ export type RestoreRefusal =
   | { kind: 'notAllowed' }
   | { kind: 'notABackup' }
   | { kind: 'newerVersion' }
-  | { kind: 'otherOrganisation'; backup: string; open: string };
+  /** The names of the backup's organisation and of the open one, in both languages. */
+  | { kind: 'otherOrganisation'; backup: { gu: string; en: string }; open: { gu: string; en: string } };
 
 export interface RestoreConfirmation {
   kind: 'confirm';
@@ -86,8 +87,8 @@ export async function previewRestore(path: string, actor: Actor): Promise<Previe
   if (!sameOrganisationName(summary.nameEn, openName) && !emptyOnlyOrganisation && !sameKey) {
     return refuse({
       kind: 'otherOrganisation',
-      backup: (summary.nameEn ?? '').trim(),
-      open: openName.trim(),
+      backup: { gu: (summary.nameGu ?? '').trim(), en: (summary.nameEn ?? '').trim() },
+      open: { gu: (profile?.nameGu ?? '').trim(), en: openName.trim() },
     });
   }
   return {

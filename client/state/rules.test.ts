@@ -71,9 +71,9 @@ describe('the organisation line and short name', () => {
 
 describe('organisation files', () => {
   const files: OrganisationFile[] = [
-    { id: 1, file: 'vahro.db', name: 'Seva', archived: false },
-    { id: 2, file: 'org-002.db', name: 'Old', archived: true },
-    { id: 3, file: 'org-003.db', name: 'Third', archived: false },
+    { id: 1, file: 'vahro.db', name: 'Seva', nameGu: '', archived: false },
+    { id: 2, file: 'org-002.db', name: 'Old', nameGu: '', archived: true },
+    { id: 3, file: 'org-003.db', name: 'Third', nameGu: 'ત્રીજું', archived: false },
   ];
 
   it.each([
@@ -92,9 +92,11 @@ describe('organisation files', () => {
       { organisationId: 1, role: 'dataEntry', active: false },
       { organisationId: 2, role: 'admin', active: true },
     ]);
-    expect(list).toEqual([{ id: 3, file: 'org-003.db', name: 'Third', role: 'manager' }]);
+    expect(list).toEqual([{ id: 3, file: 'org-003.db', name: 'Third', nameGu: 'ત્રીજું', role: 'manager' }]);
     expect(homeRole(list)).toBe('manager');
-    expect(homeRole([...list, { id: 1, file: 'vahro.db', name: 'Seva', role: 'admin' }])).toBe('admin');
+    expect(homeRole([...list, { id: 1, file: 'vahro.db', name: 'Seva', nameGu: '', role: 'admin' }])).toBe(
+      'admin',
+    );
     expect(homeRole([])).toBe('dataEntry');
   });
 });

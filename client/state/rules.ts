@@ -37,6 +37,14 @@ export function profileText(lang: Lang, gu: string, en: string): string {
   return lang === 'gu' && gu.trim() !== '' ? gu : en;
 }
 
+/**
+ * A listed organisation's name in the interface language: the Gujarati name where the list knows
+ * it, else the English one.
+ */
+export function organisationName(lang: Lang, organisation: { name: string; nameGu: string }): string {
+  return profileText(lang, organisation.nameGu, organisation.name);
+}
+
 /** The header's organisation line: name – city, the name alone without a city, `noOrg` without a profile. */
 export function organisationLine(t: TextTable, lang: Lang, org: Profile | null): string {
   if (!org) return t.noOrg;
@@ -85,7 +93,7 @@ export function openableOrganisations(
   for (const f of files) {
     if (f.archived) continue;
     const row = access.find((a) => a.organisationId === f.id && a.active);
-    if (row) list.push({ id: f.id, file: f.file, name: f.name, role: row.role });
+    if (row) list.push({ id: f.id, file: f.file, name: f.name, nameGu: f.nameGu, role: row.role });
   }
   return list;
 }

@@ -9,7 +9,7 @@ import {
   withOpenBooks,
 } from '../data/connections';
 import { settleBackupUnderWay } from '../data/ops/backups';
-import { listAccess, listOrganisationFiles } from '../data/ops/organisations';
+import { keepGujaratiNameOfFile, listAccess, listOrganisationFiles } from '../data/ops/organisations';
 import { readProfile } from '../data/ops/profile';
 import { isBooksEmpty } from '../data/ops/seeding';
 import { listYears } from '../data/ops/years';
@@ -51,6 +51,8 @@ export async function endSessionWithoutAccess(): Promise<void> {
 
 export interface OpenedOrganisation {
   config: Config;
+  /** The organisation as listed, with the Gujarati name its books give. */
+  organisation: Organisation;
 }
 
 /** Makes the organisation's file the books in view and prepares it for this user. */
@@ -70,7 +72,14 @@ export async function openOrganisation(
   await mirrorUsers(books, await listUsers(system));
   await writeSetting(system, 'org.last', organisation.file);
   await writeSetting(system, `org.last.${userId}`, organisation.file).catch(() => undefined);
-  return { config: await readConfig(books) };
+  // The list learns the Gujarati name from the books (nothing is written when it knows it already);
+  // a list that cannot be written still opens them.
+  const nameGu = (await readProfile(books))?.nameGu.trim() ?? '';
+  if (nameGu !== '') await keepGujaratiNameOfFile(system, organisation.file, nameGu).catch(() => undefined);
+  return {
+    config: await readConfig(books),
+    organisation: nameGu === '' ? organisation : { ...organisation, nameGu },
+  };
 }
 
 /** The lock's history row and the end of the session user; failures are the caller's to ignore. */

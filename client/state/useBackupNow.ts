@@ -9,6 +9,7 @@ import { readSetting, writeSetting } from '../data/session';
 import { useApp } from './app';
 import { useBackupRuns } from './backupRuns';
 import { BACKUP_FOLDER_KEY, backupNow, type BackupNowOutcome } from './backups';
+import { writeFailureText } from '../text/failures';
 
 /** The folder chosen last for a backup made by hand, or null. */
 export async function rememberedFolder(): Promise<string | null> {
@@ -39,7 +40,7 @@ export function useBackupNow(): { busy: boolean; start: () => Promise<BackupNowO
     try {
       folder = await chooseBackupFolder(app.t.yeBackupAct);
     } catch (e) {
-      app.toast(app.tx('backupFailed', { error: failureText(e) }));
+      app.toast(app.tx('backupFailed', { error: writeFailureText(app.t, failureText(e)) }));
       return null;
     }
     if (folder === null) return null;
@@ -54,7 +55,7 @@ export function useBackupNow(): { busy: boolean; start: () => Promise<BackupNowO
     } else if (outcome.kind === 'notAllowed') {
       app.toast(app.tx('errNotAllowed'));
     } else if (outcome.kind === 'failed') {
-      app.toast(app.tx('backupFailed', { error: outcome.error }));
+      app.toast(app.tx('backupFailed', { error: writeFailureText(app.t, outcome.error) }));
     }
     return outcome;
   };

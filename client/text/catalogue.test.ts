@@ -6,7 +6,7 @@ const langs: Lang[] = ['gu', 'en'];
 
 describe('catalogue shape', () => {
   it.each(langs)('the %s half holds exactly the reference keys, in catalogue order', (lang) => {
-    expect(catalogueKeys).toHaveLength(1391);
+    expect(catalogueKeys).toHaveLength(1405);
     expect(Object.keys(catalogue[lang])).toEqual(catalogueKeys);
   });
 
@@ -44,6 +44,42 @@ describe('catalogue shape', () => {
       return /[A-Za-z]/.test(words) && !/[\u0A80-\u0AFF]/.test(words) && !latinOnPurpose.has(key);
     });
     expect(untranslated).toEqual([]);
+  });
+
+  it('the Gujarati half writes no English word but names of file kinds, keys and the product, and digits as 0–9', () => {
+    const names = new Set([
+      ...['PDF', 'CSV', 'PNG', 'JPG', 'MB', 'SHA', 'sha256sum', 'MANIFEST', 'txt', 'c'],
+      ...['Ctrl', 'Enter', 'S', 'ABC', 'Nivakha', 'www', 'orvalis', 'in'],
+      // The sections of the Income Tax Act a trust is registered under.
+      ...['12A', '80G'],
+    ]);
+    const faults: string[] = [];
+    for (const key of catalogueKeys) {
+      const gu = catalogue.gu[key].replace(/\{[A-Za-z0-9_]+\}/g, '');
+      for (const word of gu.match(/[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*/g) ?? []) {
+        if (!names.has(word)) faults.push(`${key}: ${word}`);
+      }
+      if (/[\u0AE6-\u0AEF]/.test(gu)) faults.push(`${key}: Gujarati digits`);
+    }
+    expect(faults).toEqual([]);
+  });
+
+  it('every Gujarati text keeps its placeholders and differs from the English, unless it is placeholders and symbols only', () => {
+    // Letters of either script make a text translatable; placeholders, digits, spaces and marks do not.
+    const wordsOf = (s: string) => s.replace(/\{[A-Za-z0-9_]+\}/g, '').replace(/[^\p{L}]/gu, '');
+    const faults: string[] = [];
+    for (const key of catalogueKeys) {
+      const gu = catalogue.gu[key];
+      const en = catalogue.en[key];
+      const lost = placeholdersOf(en).filter((name) => !gu.includes(`{${name}}`));
+      if (lost.length > 0) faults.push(`${key}: lost {${lost.join('}, {')}}`);
+      if (gu === en && wordsOf(en) !== '') faults.push(`${key}: same as English`);
+    }
+    expect(faults).toEqual([]);
+    // The texts of placeholders and symbols only are the same in both halves.
+    const symbolsOnly = catalogueKeys.filter((key) => wordsOf(catalogue.en[key]) === '');
+    expect(symbolsOnly.filter((key) => catalogue.gu[key] !== catalogue.en[key])).toEqual([]);
+    expect(symbolsOnly).toEqual(expect.arrayContaining(['dbTabCount', 'inRupees']));
   });
 
   it('long texts keep the same paragraph and list layout in both halves', () => {

@@ -70,8 +70,9 @@ describe('sections in order', () => {
       'backup',
       ['*backup', 'org', 'contacts', 'users', 'config', 'history', 'appearance', 'about'],
     ],
-    ['pageStmt', undefined, ['ie', 'bs', 'tb']],
-    ['pageStmt', 'no-such-tab', ['ie', 'bs', 'tb']],
+    ['pageStmt', undefined, ['ie', 'bs', 'tb', 's8', 's9', 'rp', 'schMap']],
+    ['pageStmt', 's8', ['*s8', 'ie', 'bs', 'tb', 's9', 'rp', 'schMap']],
+    ['pageStmt', 'no-such-tab', ['ie', 'bs', 'tb', 's8', 's9', 'rp', 'schMap']],
     ['pageLedger', 'all', []],
   ] as const)('%s with %s published', (topic, current, expected) => {
     expect(ids(topic, current)).toEqual(expected);

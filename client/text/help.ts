@@ -30,7 +30,7 @@ export const helpTopics = {
   pageEntry: topic('PageEntry', { example: true, who: true }),
   pageDay: topic('PageDay', { who: true }, ['all', 'cash', 'bank', 'transfer']),
   pageLedger: topic('PageLedger', { example: true }),
-  pageStmt: topic('PageStmt', {}, ['ie', 'bs', 'tb']),
+  pageStmt: topic('PageStmt', {}, ['ie', 'bs', 'tb', 's8', 's9', 'rp', 'schMap']),
   pageAcc: topic('PageAcc', { who: true }),
   pageYear: topic('PageYear', { who: true }),
   pageSet: topic('PageSet', {}, [

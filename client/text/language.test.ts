@@ -10,29 +10,37 @@ import {
 } from './language';
 
 describe('choice of language', () => {
-  it('as shipped offers English alone, so every choice ends in English and nothing offers a switch', () => {
-    expect(offeredLanguages).toEqual(['en']);
-    expect(languageInEffect('gu', false)).toBe('en');
-    expect(englishOnlyInEffect(false)).toBe(true);
-    expect(languageSwitchShown(false)).toBe(false);
-    expect(englishOnlyChoiceShown()).toBe(false);
-    expect(productTitle(false)).toBe('Nivakha');
+  it('offers Gujarati beside English', () => {
+    expect([...offeredLanguages].sort()).toEqual(['en', 'gu']);
+    expect(englishOnlyChoiceShown()).toBe(true);
+    expect(englishOnlyInEffect(false)).toBe(false);
   });
 
   const both: Lang[] = ['gu', 'en'];
+  const englishAlone: Lang[] = ['en'];
 
   it.each([
-    // chosen, englishOnly, in effect, switch shown, title
-    ['gu', false, 'gu', true, 'Nivakha · નિવાખા'],
-    ['en', false, 'en', true, 'Nivakha · નિવાખા'],
-    ['gu', true, 'en', false, 'Nivakha'],
+    // offered, chosen, englishOnly, in effect, switch shown, English only counts, title
+    [both, 'gu', false, 'gu', true, false, 'Nivakha · નિવાખા'],
+    [both, 'en', false, 'en', true, false, 'Nivakha · નિવાખા'],
+    [both, 'gu', true, 'en', false, true, 'Nivakha'],
+    [both, 'en', true, 'en', false, true, 'Nivakha'],
+    [englishAlone, 'gu', false, 'en', false, true, 'Nivakha'],
+    [englishAlone, 'en', true, 'en', false, true, 'Nivakha'],
   ] as const)(
-    'with both offered, chosen %s and English only %s: %s',
-    (chosen, englishOnly, inEffect, switchShown, title) => {
-      expect(languageInEffect(chosen, englishOnly, both)).toBe(inEffect);
-      expect(languageSwitchShown(englishOnly, both)).toBe(switchShown);
-      expect(productTitle(englishOnly, both)).toBe(title);
-      expect(englishOnlyChoiceShown(both)).toBe(true);
+    'offered %j, chosen %s, English only %s: %s',
+    (offered, chosen, englishOnly, inEffect, switchShown, englishOnlyCounts, title) => {
+      expect(languageInEffect(chosen, englishOnly, offered)).toBe(inEffect);
+      expect(languageSwitchShown(englishOnly, offered)).toBe(switchShown);
+      expect(englishOnlyInEffect(englishOnly, offered)).toBe(englishOnlyCounts);
+      expect(productTitle(englishOnly, offered)).toBe(title);
+      expect(englishOnlyChoiceShown(offered)).toBe(offered.length > 1);
     },
   );
+
+  it('uses the shipped list when none is given', () => {
+    expect(languageInEffect('gu', false)).toBe('gu');
+    expect(languageSwitchShown(false)).toBe(true);
+    expect(productTitle(false)).toBe('Nivakha · નિવાખા');
+  });
 });

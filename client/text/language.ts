@@ -1,8 +1,8 @@
-// Which interface language is in effect. The program offers a fixed list of languages; as shipped it
-// offers English alone, and then English only counts as switched on everywhere.
+// Which interface language is in effect. The program offers a fixed list of languages: Gujarati and
+// English. Were English offered alone, English only would count as switched on everywhere.
 import { catalogue, type Lang } from './catalogue';
 
-export const offeredLanguages: readonly Lang[] = ['en'];
+export const offeredLanguages: readonly Lang[] = ['gu', 'en'];
 
 function gujaratiOffered(offered: readonly Lang[]): boolean {
   return offered.includes('gu');

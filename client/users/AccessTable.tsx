@@ -7,6 +7,7 @@ import type { AccessGrid, GridCell, GridRow } from '../auth/accessGrid';
 import type { CellValue } from '../auth/userAdminHome';
 import type { User } from '../data/types';
 import { useApp } from '../state/app';
+import { organisationName } from '../state/rules';
 import { RoleSelect, RoleWord } from './RoleSelect';
 import { accessSearchFrom, matchingRows } from './userLists';
 
@@ -25,10 +26,10 @@ export function AccessTable({
   onCell: (row: GridRow, cell: GridCell, value: CellValue) => void;
   onManage: (user: User) => void;
 }) {
-  const { t, tx } = useApp();
+  const { t, tx, lang } = useApp();
   const [query, setQuery] = useState('');
   const searching = grid.rows.length >= accessSearchFrom;
-  const rows = searching ? matchingRows(grid.rows, query) : grid.rows;
+  const rows = searching ? matchingRows(grid.rows, query, lang) : grid.rows;
 
   return (
     <div className="access-table-part">
@@ -83,13 +84,16 @@ export function AccessTable({
                 rows.map((row) => (
                   <tr key={row.organisation.id}>
                     <th scope="row" className="access-org">
-                      {row.organisation.name}
+                      {organisationName(lang, row.organisation)}
                     </th>
                     {row.cells.map((cell) => (
                       <td key={cell.user.id}>
                         {cell.editable ? (
                           <RoleSelect
-                            label={tx('adminCellLabel', { name: cell.user.name, org: row.organisation.name })}
+                            label={tx('adminCellLabel', {
+                              name: cell.user.name,
+                              org: organisationName(lang, row.organisation),
+                            })}
                             value={cell.role ?? 'none'}
                             options={CHOICES}
                             disabled={busy}

@@ -15,6 +15,7 @@ import { KeyForm } from '../controls/KeyForm';
 import type { OrganisationFile } from '../data/types';
 import { fill } from '../text/catalogue';
 import { useApp } from '../state/app';
+import { organisationName } from '../state/rules';
 import { useWriteRunner } from '../state/writeRunner';
 import { RoleSelect } from './RoleSelect';
 
@@ -30,7 +31,7 @@ export function AddUserDialog({
   onAdded: () => void;
   onClose: () => void;
 }) {
-  const { t, tx, user, toast } = useApp();
+  const { t, tx, lang, user, toast } = useApp();
   const id = useId();
   const runner = useWriteRunner();
   const [form, setForm] = useState({ name: '', login: '', pin: '', pin2: '' });
@@ -127,9 +128,9 @@ export function AddUserDialog({
             <legend>{t.phAddUserAccess}</legend>
             {organisations.map((organisation) => (
               <div key={organisation.id} className="access-choice">
-                <span aria-hidden="true">{organisation.name}</span>
+                <span aria-hidden="true">{organisationName(lang, organisation)}</span>
                 <RoleSelect
-                  label={organisation.name}
+                  label={organisationName(lang, organisation)}
                   value={roles.get(organisation.id) ?? 'none'}
                   options={CHOICES}
                   onChoose={(role) => {

@@ -6,6 +6,7 @@ import type { AccessGrid, GridCell, GridRow } from '../auth/accessGrid';
 import type { CellValue } from '../auth/userAdminHome';
 import type { User } from '../data/types';
 import { useApp } from '../state/app';
+import { organisationName } from '../state/rules';
 import { RoleSelect, RoleWord } from './RoleSelect';
 import { cardInitial } from './userLists';
 
@@ -30,7 +31,7 @@ export function UserCards({
   onManage: (user: User) => void;
   onAdd: () => void;
 }) {
-  const { t, tx } = useApp();
+  const { t, tx, lang } = useApp();
   return (
     <ul className="person-cards">
       {grid.users.map((user, index) => {
@@ -69,11 +70,14 @@ export function UserCards({
                   const cell = row.cells[index]!;
                   return (
                     <div key={row.organisation.id}>
-                      <dt>{row.organisation.name}</dt>
+                      <dt>{organisationName(lang, row.organisation)}</dt>
                       <dd>
                         {cell.editable ? (
                           <RoleSelect
-                            label={tx('adminCellLabel', { name: user.name, org: row.organisation.name })}
+                            label={tx('adminCellLabel', {
+                              name: user.name,
+                              org: organisationName(lang, row.organisation),
+                            })}
                             value={cell.role ?? 'none'}
                             options={CHOICES}
                             disabled={busy}

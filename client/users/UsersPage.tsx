@@ -21,6 +21,7 @@ import type { CellValue, HomeAction } from '../auth/userAdminHome';
 import { ConfirmDialog } from '../controls/ConfirmDialog';
 import type { User } from '../data/types';
 import { useApp } from '../state/app';
+import { organisationName } from '../state/rules';
 import { useWriteRunner } from '../state/writeRunner';
 import { AccessTable } from './AccessTable';
 import { AddUserDialog } from './AddUserDialog';
@@ -110,7 +111,7 @@ export function UsersPage() {
   const changeCell = async () => {
     if (!asking) return;
     const { row, cell, value } = asking;
-    const names = { name: cell.user.name, org: row.organisation.name };
+    const names = { name: cell.user.name, org: organisationName(lang, row.organisation) };
     const result = await run(() => changeGridCell(user.id, cell.user.id, row.organisation.id, value), false);
     setAsking(null);
     if (result?.kind === 'ok') {
@@ -205,7 +206,10 @@ export function UsersPage() {
         <ConfirmDialog
           title={
             asking.value === 'none'
-              ? tx('accessRemoveTitle', { name: asking.cell.user.name, org: asking.row.organisation.name })
+              ? tx('accessRemoveTitle', {
+                  name: asking.cell.user.name,
+                  org: organisationName(lang, asking.row.organisation),
+                })
               : tx('roleChangeTitle', { name: asking.cell.user.name, role: t[roleTextKey(asking.value)] })
           }
           safeLabel={t.goBack}
@@ -217,7 +221,7 @@ export function UsersPage() {
         >
           <p>
             {tx(asking.value === 'none' ? 'accessRemoveBody' : 'roleChangeBodyIn', {
-              org: asking.row.organisation.name,
+              org: organisationName(lang, asking.row.organisation),
             })}
           </p>
         </ConfirmDialog>

@@ -13,6 +13,7 @@ import { CardHelpButton } from '../controls/HelpDialog';
 import { ConfirmDialog } from '../controls/ConfirmDialog';
 import { type Column, Table } from '../controls/Table';
 import { useApp } from '../state/app';
+import { organisationName } from '../state/rules';
 import { useMay } from '../state/useMay';
 import { useWriteRunner } from '../state/writeRunner';
 import { AddUserCard } from './AddUserCard';
@@ -141,7 +142,11 @@ export function UsersTab() {
     const { row, role } = asking;
     await act(
       () => changeAccessInTab(tab, row.user.id, { kind: 'role', role }),
-      tx('roleChangedIn', { name: row.user.name, role: t[roleTextKey(role)], org: organisation.name }),
+      tx('roleChangedIn', {
+        name: row.user.name,
+        role: t[roleTextKey(role)],
+        org: organisationName(lang, organisation),
+      }),
       'access',
       { inDialog: false, own: row.you },
     );
@@ -216,7 +221,9 @@ export function UsersTab() {
       <section className="card users-card" aria-labelledby="users-title">
         <CardHelpButton t={t} topic="users" onOpen={(topic) => openHelp(topic)} />
         <h2 id="users-title">{t.usersTab}</h2>
-        {several ? <p className="muted">{tx('usersHere', { org: organisation.name })}</p> : null}
+        {several ? (
+          <p className="muted">{tx('usersHere', { org: organisationName(lang, organisation) })}</p>
+        ) : null}
         <div className="table-box">
           <div className="table-scroll" data-no-fill>
             <Table
@@ -274,7 +281,7 @@ export function UsersTab() {
           onConfirm={() => void changeRole()}
           busy={runner.busy}
         >
-          <p>{tx('roleChangeBody', { org: organisation.name })}</p>
+          <p>{tx('roleChangeBody', { org: organisationName(lang, organisation) })}</p>
         </ConfirmDialog>
       ) : null}
     </div>

@@ -25,7 +25,7 @@ describe('the rows of the Users tab', () => {
         { userId: 1, organisationId: 1, role: 'manager', active: true },
         { userId: 3, organisationId: 1, role: 'admin', active: false },
       ],
-      files: [{ id: 1, file: 'vahro.db', name: 'A', archived: false }],
+      files: [{ id: 1, file: 'vahro.db', name: 'A', nameGu: '', archived: false }],
       waits: new Map([[3, 61]]),
       recoveryExists: false,
     };
@@ -36,6 +36,22 @@ describe('the rows of the Users tab', () => {
         ['zed', false, null, 'manager'],
       ],
     );
+  });
+});
+
+describe('users in the interface’s alphabet', () => {
+  it.each([
+    ['gu', ['અમિત', 'કિશોર', 'Asha', 'ébha', 'zed']],
+    ['en', ['Asha', 'ébha', 'zed', 'અમિત', 'કિશોર']],
+  ])('in %s', (lang, expected) => {
+    const view: UsersView = {
+      users: [user(1, 'zed'), user(2, 'કિશોર'), user(3, 'ébha'), user(4, 'Asha'), user(5, 'અમિત')],
+      access: [],
+      files: [{ id: 1, file: 'vahro.db', name: 'A', nameGu: '', archived: false }],
+      waits: new Map(),
+      recoveryExists: false,
+    };
+    expect(tabUserRows(view, 1, 4, lang).map((r) => r.user.name)).toEqual(expected);
   });
 });
 
@@ -67,17 +83,28 @@ describe('the actions of the manage dialog', () => {
 });
 
 describe('the organisation search of the access table', () => {
-  const rows = ['Village Water Trust', 'Seva Trust', 'Shala Mandal'].map((name, i): GridRow => ({
-    organisation: { id: i, file: `${i}.db`, name, archived: false },
+  const names = [
+    ['Village Water Trust', 'ગ્રામ પાણી ટ્રસ્ટ'],
+    ['Seva Trust', 'સેવા ટ્રસ્ટ'],
+    // A list made before it kept Gujarati names: the English name stands in.
+    ['Shala Mandal', ''],
+  ];
+  const rows = names.map(([name, nameGu], i): GridRow => ({
+    organisation: { id: i, file: `${i}.db`, name: name!, nameGu: nameGu!, archived: false },
     editable: true,
     cells: [],
   }));
   it.each([
-    ['', 3],
-    ['  TRUST ', 2],
-    ['mandal', 1],
-    ['school', 0],
-  ])('"%s" leaves %i rows', (query, n) => {
-    expect(matchingRows(rows, query)).toHaveLength(n);
+    ['en', '', 3],
+    ['en', '  TRUST ', 2],
+    ['en', 'mandal', 1],
+    ['en', 'school', 0],
+    ['en', 'સેવા', 0],
+    ['gu', 'ટ્રસ્ટ', 2],
+    ['gu', 'સેવા', 1],
+    ['gu', 'mandal', 1],
+    ['gu', 'seva', 0],
+  ] as const)('in %s, "%s" leaves %i rows', (lang, query, n) => {
+    expect(matchingRows(rows, query, lang)).toHaveLength(n);
   });
 });

@@ -9,6 +9,8 @@ import { avatarInitial } from '../auth/signInScreen';
 import type { UsersView } from '../auth/userAdminData';
 import { waitMinutes } from '../auth/waits';
 import type { User } from '../data/types';
+import { organisationName } from '../state/rules';
+import type { Lang } from '../text/catalogue';
 
 export interface TabUserRow {
   user: User;
@@ -65,11 +67,14 @@ export function manageActions(facts: ManageFacts): ManageAction[] {
 /** More than this many organisations, and the access table gets a search field. */
 export const accessSearchFrom = 9;
 
-/** The grid's rows whose organisation name holds the query, ignoring case; all while the query is empty. */
-export function matchingRows(rows: readonly GridRow[], query: string): GridRow[] {
+/**
+ * The grid's rows whose organisation name, as shown in the interface language, holds the query,
+ * ignoring case; all while the query is empty.
+ */
+export function matchingRows(rows: readonly GridRow[], query: string, lang: Lang): GridRow[] {
   const wanted = query.trim().toLowerCase();
   if (wanted === '') return [...rows];
-  return rows.filter((row) => row.organisation.name.toLowerCase().includes(wanted));
+  return rows.filter((row) => organisationName(lang, row.organisation).toLowerCase().includes(wanted));
 }
 
 /** The upper-cased first character of a name, as the user cards show it (a whole grapheme). */

@@ -37,6 +37,7 @@ const std::map<std::int64_t, std::string_view> kSystemDescriptions = {
     {3, "contacts"},
     {4, "a new user with their access"},
     {5, "audit log paging"},
+    {6, "organisation name in Gujarati"},
 };
 
 ScriptList build(std::string_view folder, const std::map<std::int64_t, std::string_view>& descriptions) {

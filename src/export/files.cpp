@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backup/files.h"
@@ -23,7 +24,10 @@ constexpr std::size_t kReadChunk = 1 << 20;
 constexpr const char* kFaultLabel = "export";
 
 bool written_here(const std::string& target) {
-  return has_extension(fs::path(target), {".pdf", ".csv", ".txt"});
+  if (has_extension(fs::path(target), {".pdf", ".csv", ".txt"})) return true;
+  // A PDF's marked copy is written beside the PDF's own temporary file.
+  std::optional<std::string> inner = backup::temporary_file_target(target);
+  return inner && has_extension(fs::path(*inner), {".pdf"});
 }
 
 void refuse_unless(bool allowed) {

@@ -42,7 +42,9 @@ class NoWindow : public nivakha::WindowServices {
  public:
   explicit NoWindow(nivakha::EventSink& events) : events_(events) {}
   void print_window() override { throw nivakha::CommandError("no window"); }
-  void save_pdf(const std::filesystem::path&) override { throw nivakha::CommandError("no window"); }
+  void save_pdf(const std::filesystem::path&, const std::vector<std::string>&) override {
+    throw nivakha::CommandError("no window");
+  }
   void restart() override {
     // Without a window there is nothing to start again: whoever drives the
     // host hears of the restart and the process ends.

@@ -22,7 +22,13 @@ enum class ArgType {
   Path,        // a string that names a file or folder or becomes part of a file name, required
   PathOrNull,  // such a string or null; absent counts as null
   OptionalBoolean,  // true, false or null; absent counts as null
+  OptionalWords,    // at most kMaxWords strings of at most kMaxWordBytes each, or null; absent counts as null
 };
+
+// The words save_pdf is given to find in the PDF: what a document of many
+// hundred pages holds, and far more than its words of one script.
+constexpr std::size_t kMaxWords = 20000;
+constexpr std::size_t kMaxWordBytes = 256;
 
 struct Arg {
   const char* name;
@@ -66,6 +72,18 @@ void check_args(std::string_view command, const std::vector<Arg>& spec, const nl
         break;
       case ArgType::OptionalBoolean:
         if (present && !it->is_null() && !it->is_boolean()) fail(std::string(arg.name) + " must be true, false or null");
+        break;
+      case ArgType::OptionalWords:
+        if (!present || it->is_null()) break;
+        if (!it->is_array()) fail(std::string(arg.name) + " must be an array of strings or null");
+        if (it->size() > kMaxWords)
+          fail(std::string(arg.name) + " must hold at most " + std::to_string(kMaxWords) + " words");
+        for (const nlohmann::json& word : *it) {
+          if (!word.is_string()) fail(std::string(arg.name) + " must be an array of strings or null");
+          if (word.get_ref<const std::string&>().size() > kMaxWordBytes) {
+            fail(std::string(arg.name) + " must hold words of at most " + std::to_string(kMaxWordBytes) + " bytes");
+          }
+        }
         break;
     }
     // The system reads a name only up to a NUL: a name with one inside would
@@ -135,10 +153,15 @@ Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& win
          window_.print_window();
          return std::string("null");
        }},
-      {"save_pdf", true, {{"path", ArgType::Path}},
+      {"save_pdf",
+       true,
+       {{"path", ArgType::Path}, {"words", ArgType::OptionalWords}},
        [this](const nlohmann::json& a) {
-         exports::write_pdf(a.at("path").get<std::string>(), folder_.path(),
-                            [this](const std::filesystem::path& temporary) { window_.save_pdf(temporary); });
+         std::vector<std::string> words;
+         if (auto it = a.find("words"); it != a.end() && it->is_array()) words = it->get<std::vector<std::string>>();
+         exports::write_pdf(
+             a.at("path").get<std::string>(), folder_.path(),
+             [this, &words](const std::filesystem::path& temporary) { window_.save_pdf(temporary, words); });
          return std::string("null");
        }},
       {"create_folder",

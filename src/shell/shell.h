@@ -105,6 +105,9 @@ class Shell {
   // backgrounds, no header or footer, no dialog); done("") on success, else
   // done(error text).
   virtual void save_pdf(const std::filesystem::path& path, DoneReply done) = 0;
+  // The bytes of each font file the page's text may be drawn in (the faces
+  // bundled with the client), for reading its text back out of a PDF.
+  virtual std::vector<std::string> print_fonts() = 0;
   // Starts a fresh instance of the program and ends this one's event loop
   // without closing through the page. Throws CommandError when the new
   // instance could not be started.

@@ -70,7 +70,9 @@ class Window : public nivakha::WindowServices {
  public:
   explicit Window(Events& events) : events_(events) {}
   void print_window() override { throw nivakha::CommandError("no window"); }
-  void save_pdf(const std::filesystem::path&) override { throw nivakha::CommandError("no window"); }
+  void save_pdf(const std::filesystem::path&, const std::vector<std::string>&) override {
+    throw nivakha::CommandError("no window");
+  }
   void restart() override {
     events_.emit("restart", "null");
     std::_Exit(0);

@@ -46,7 +46,9 @@ inline const db::ScriptList& note_scripts_v2() {
 class RecordingWindow : public WindowServices {
  public:
   void print_window() override { throw CommandError("no window"); }
-  void save_pdf(const std::filesystem::path&) override { throw CommandError("no window"); }
+  void save_pdf(const std::filesystem::path&, const std::vector<std::string>&) override {
+    throw CommandError("no window");
+  }
   void restart() override { ++restarts; }
   int restarts = 0;
 };

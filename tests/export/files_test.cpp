@@ -56,13 +56,15 @@ std::vector<std::string> listing(const fs::path& root) {
 class PdfWindow : public WindowServices {
  public:
   void print_window() override {}
-  void save_pdf(const fs::path& path) override {
+  void save_pdf(const fs::path& path, const std::vector<std::string>& given) override {
     paths.push_back(path);
+    words.push_back(given);
     if (!error.empty()) throw CommandError(error);
     write(path, "%PDF-1.4 new");
   }
   void restart() override {}
   std::vector<fs::path> paths;
+  std::vector<std::vector<std::string>> words;
   std::string error;
 };
 
@@ -158,6 +160,19 @@ TEST_F(ExportFiles, PathsIntoTheDataFolderOtherKindsAndNulsAreRefusedBeforeAnyth
        {{"path", o + "/kept.csv" + nul}},
        "invalid arguments for command hash_file: path must not contain a NUL character"},
       {"write_text_file", {{"path", o + "/r.csv"}}, "invalid arguments for command write_text_file: missing text"},
+      // the words to find in a PDF: a bounded list of strings
+      {"save_pdf",
+       {{"path", o + "/r.pdf"}, {"words", "આવક"}},
+       "invalid arguments for command save_pdf: words must be an array of strings or null"},
+      {"save_pdf",
+       {{"path", o + "/r.pdf"}, {"words", json::array({"આવક", 7})}},
+       "invalid arguments for command save_pdf: words must be an array of strings or null"},
+      {"save_pdf",
+       {{"path", o + "/r.pdf"}, {"words", std::vector<std::string>(20001, "ખર્ચ")}},
+       "invalid arguments for command save_pdf: words must hold at most 20000 words"},
+      {"save_pdf",
+       {{"path", o + "/r.pdf"}, {"words", json::array({std::string(257, 'x')})}},
+       "invalid arguments for command save_pdf: words must hold words of at most 256 bytes"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> before = listing(root());
@@ -223,12 +238,21 @@ TEST_F(ExportFiles, AWriteThatFailsAtAnyStepLeavesNothingUnderTheFinalName) {
 TEST_F(ExportFiles, APdfIsWrittenBesideItsTargetUnderAHiddenNameThenRenamedOverIt) {
   const fs::path pdf = out() / "BalanceSheet_as-on-31-03-2026_ABC.PDF";
   write(pdf, "%PDF old");
+  // What killed runs left: the web view's temporary file and its marked copy.
+  write(out() / ".Report.pdf.tmp-0123456789ab", "half");
+  write(out() / "..Report.pdf.tmp-0123456789ab.tmp-ba9876543210", "half");
   ASSERT_TRUE(call("save_pdf", {{"path", pdf.string()}}).ok);
   ASSERT_EQ(window_.paths.size(), 1u);
   EXPECT_EQ(window_.paths[0].parent_path(), out());
   EXPECT_TRUE(window_.paths[0].filename().string().starts_with(".BalanceSheet_as-on-31-03-2026_ABC.PDF.tmp-"));
   EXPECT_EQ(read(pdf), "%PDF-1.4 new");
   EXPECT_EQ(listing(out()), std::vector<std::string>{"BalanceSheet_as-on-31-03-2026_ABC.PDF 12 %PDF-1.4 new"});
+
+  // The words, when given, reach the window with the path.
+  const std::vector<std::string> words = {"આવક", "ખર્ચ"};
+  ASSERT_TRUE(call("save_pdf", {{"path", pdf.string()}, {"words", words}}).ok);
+  ASSERT_TRUE(call("save_pdf", {{"path", pdf.string()}, {"words", nullptr}}).ok);
+  EXPECT_EQ(window_.words, (std::vector<std::vector<std::string>>{{}, words, {}}));
 }
 
 TEST_F(ExportFiles, AFolderIsCreatedOnceInAnExistingParent) {

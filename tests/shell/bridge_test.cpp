@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <future>
@@ -79,8 +80,12 @@ class RecordingShell : public Shell {
   void print_window() override {}
   void save_pdf(const std::filesystem::path& path, DoneReply done) override {
     pdf_paths.push_back(path);
-    if (pdf_error.empty()) std::ofstream(path) << "%PDF-1.4";
+    if (pdf_error.empty()) std::ofstream(path, std::ios::binary) << pdf_bytes;
     done(pdf_error);
+  }
+  std::vector<std::string> print_fonts() override {
+    fonts_asked.push_back(on_ui_thread_);
+    return fonts;
   }
   void restart() override {}
 
@@ -88,7 +93,10 @@ class RecordingShell : public Shell {
   std::vector<FileDialog> dialogs;
   std::vector<std::string> opened_urls;
   std::vector<std::filesystem::path> pdf_paths;
-  std::string pdf_error;  // what the next save_pdf reports ("" = written)
+  std::string pdf_error;               // what the next save_pdf reports ("" = written)
+  std::string pdf_bytes = "%PDF-1.4";  // what save_pdf writes
+  std::vector<std::string> fonts;      // what print_fonts hands over
+  std::vector<bool> fonts_asked;       // each time, whether on the UI thread
   std::string clipboard;
   int close_requests = 0;
   std::vector<std::string> themes_set;
@@ -258,12 +266,57 @@ TEST_F(BridgeTest, SavePdfReportsTheWindowsFailureText) {
   EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
 }
 
+std::string file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string pdf_text(const std::filesystem::path& pdf) {
+  std::string text;
+  FILE* pipe = ::popen(("pdftotext " + pdf.string() + " -").c_str(), "r");
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  ::pclose(pipe);
+  return text;
+}
+
+// With words, the PDF the window wrote is marked with the window's fonts
+// (asked for once, on the UI thread) before it gets its name; a PDF that
+// cannot be marked is kept as the window wrote it, and the save succeeds.
+TEST_F(BridgeTest, SavePdfWithWordsMarksTheWindowsPdfOrKeepsItAsWritten) {
+  const std::filesystem::path source(NIVAKHA_SOURCE_DIR);
+  shell_.pdf_bytes = file_bytes(source / "tests/pdf/fixtures/words.pdf");
+  for (const auto& entry :
+       std::filesystem::directory_iterator(source / "client/node_modules/@fontsource/hind-vadodara/files")) {
+    if (entry.path().extension() == ".woff2") shell_.fonts.push_back(file_bytes(entry.path()));
+  }
+  const std::filesystem::path pdf = folder_.path() / "Report.pdf";
+  const nlohmann::json words = {"શ્રી", "ટ્રસ્ટ", "ખર્ચ"};
+  for (int round = 0; round < 2; ++round) {
+    Answer a = send("save_pdf", nlohmann::json{{"path", pdf.string()}, {"words", words}}.dump());
+    EXPECT_TRUE(a.ok) << a.text;
+    EXPECT_NE(pdf_text(pdf).find("શ્રી ટ્રસ્ટ"), std::string::npos) << pdf_text(pdf);
+  }
+  EXPECT_EQ(shell_.fonts_asked, std::vector<bool>{true});
+
+  // Without words, the window's PDF as it is.
+  ASSERT_TRUE(send("save_pdf", nlohmann::json{{"path", pdf.string()}}.dump()).ok);
+  EXPECT_EQ(file_bytes(pdf), shell_.pdf_bytes);
+
+  shell_.pdf_bytes = "%PDF-1.4 not a whole PDF";
+  Answer a = send("save_pdf", nlohmann::json{{"path", pdf.string()}, {"words", words}}.dump());
+  EXPECT_TRUE(a.ok) << a.text;
+  EXPECT_EQ(file_bytes(pdf), shell_.pdf_bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(ShellServicesTest, SavePdfWaitingForAWindowThatHasGoneFails) {
   RecordingShell shell;  // its posted tasks never run: the event loop is over
   ShellServices services(shell);
   auto result = std::async(std::launch::async, [&] {
     try {
-      services.save_pdf("/tmp/late.pdf");
+      services.save_pdf("/tmp/late.pdf", {});
       return std::string("written");
     } catch (const CommandError& e) {
       return std::string(e.what());
@@ -273,7 +326,7 @@ TEST(ShellServicesTest, SavePdfWaitingForAWindowThatHasGoneFails) {
   services.shutdown();
   ASSERT_EQ(result.wait_for(2s), std::future_status::ready);
   EXPECT_EQ(result.get(), "no window");
-  EXPECT_THROW(services.save_pdf("/tmp/later.pdf"), CommandError);
+  EXPECT_THROW(services.save_pdf("/tmp/later.pdf", {}), CommandError);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ std::vector<std::pair<std::string, std::string>> RecordingEvents::take() {
 }
 
 void Channel::NoWindow::print_window() { throw CommandError("no window"); }
-void Channel::NoWindow::save_pdf(const std::filesystem::path&) { throw CommandError("no window"); }
+void Channel::NoWindow::save_pdf(const std::filesystem::path&, const std::vector<std::string>&) {
+  throw CommandError("no window");
+}
 void Channel::NoWindow::restart() { throw CommandError("no window"); }
 
 Channel::Channel(db::DbState::Options options) : own_folder_(std::make_unique<TempFolder>()) {

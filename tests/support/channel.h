@@ -73,7 +73,7 @@ class Channel {
   class NoWindow : public WindowServices {
    public:
     void print_window() override;
-    void save_pdf(const std::filesystem::path&) override;
+    void save_pdf(const std::filesystem::path&, const std::vector<std::string>&) override;
     void restart() override;
   };
 

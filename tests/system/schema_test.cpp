@@ -27,7 +27,8 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
                "digest": 48},
               {"version": 3, "description": "contacts", "success": 1, "digest": 48},
               {"version": 4, "description": "a new user with their access", "success": 1, "digest": 48},
-              {"version": 5, "description": "audit log paging", "success": 1, "digest": 48}])"));
+              {"version": 5, "description": "audit log paging", "success": 1, "digest": 48},
+              {"version": 6, "description": "organisation name in Gujarati", "success": 1, "digest": 48}])"));
 
   // The file format other parts of the program read: tables with their
   // columns in order, the view, the named index and every trigger.
@@ -40,7 +41,7 @@ TEST(SystemSchema, NewFileHasALedgerRowPerScriptAndEveryObject) {
               {"name": "audit_log_day", "columns": "entity day action user_id n"},
               {"name": "contact", "columns": "id organisation_file_id name role role_title phone1 phone2 email address note active created_at updated_at deleted_at"},
               {"name": "new_user", "columns": "name login role pin_hash lang created_at access_json"},
-              {"name": "organisation_file", "columns": "id file name archived added_at"},
+              {"name": "organisation_file", "columns": "id file name archived added_at name_gu"},
               {"name": "setting", "columns": "key value"},
               {"name": "system_import", "columns": "users_json settings_json events_json file at"},
               {"name": "user", "columns": "id name login role pin_hash active must_change_pin lang created_at"},
@@ -131,7 +132,7 @@ TEST(SystemSchema, UpgradeOfAnExistingInstallGrantsTheFirstOrganisation) {
   EXPECT_EQ(events[0].first, "db-upgrading");
   EXPECT_EQ(events[0].second, "\"system\"");
 
-  EXPECT_EQ(ch.select("system", "SELECT max(version) AS v FROM _upgrade_ledger")[0]["v"], 5);
+  EXPECT_EQ(ch.select("system", "SELECT max(version) AS v FROM _upgrade_ledger")[0]["v"], 6);
   EXPECT_EQ(ch.select("system",
                       "SELECT user_id, organisation_file_id, role, active FROM user_access "
                       "ORDER BY organisation_file_id, user_id"),

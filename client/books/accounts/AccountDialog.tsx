@@ -1,11 +1,12 @@
 // The account dialog: a new account, or an existing one with Deactivate/Activate and Delete. Enter
 // saves; every error shows at once under its field and the first takes the focus; the type
 // warnings ask "Save anyway" first. Refusals and failures while it is open are said inside it.
-import { useEffect, useId, useRef, useState } from 'react';
+import { useId, useRef, useState } from 'react';
 import { BusyButton } from '../../controls/BusyButton';
 import { ConfirmDialog } from '../../controls/ConfirmDialog';
 import { Dialog } from '../../controls/Dialog';
 import { Glyph } from '../../controls/icons';
+import { useFocusFirstError } from '../../controls/initialFocus';
 import { KeyForm } from '../../controls/KeyForm';
 import type { Account } from '../../data/types';
 import { fill } from '../../text/catalogue';
@@ -64,23 +65,18 @@ export function AccountDialog({
   const { t, year, config } = app;
   const id = useId();
   const formRef = useRef<HTMLDivElement>(null);
+  const focusFirstError = useFocusFirstError(formRef);
   const storedOpening = account ? (held?.books.openings.get(account.code) ?? 0) : 0;
   const [form, setForm] = useState(() =>
     account ? accountFormOf(account, storedOpening) : newAccountForm(),
   );
   const [errors, setErrors] = useState<AccountErrors>({});
-  const [checked, setChecked] = useState(0);
   const [asking, setAsking] = useState<{ save: AccountSave; warnings: TypeWarning[] } | null>(null);
   const [helpOpen, setHelpOpen] = useState(false);
   // The line chosen in the list; until then the account's stored or usual line is shown.
   const [chosenLine, setChosenLine] = useState<ScheduleLine | null>(null);
   const actions: AccountActions = useAccountActions({ account, held, runner, mayManage, onDone: onClose });
   const busy = runner.busy;
-
-  // After a check, the first field in error takes the focus.
-  useEffect(() => {
-    if (checked > 0) formRef.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus();
-  }, [checked]);
 
   const changed = (next: typeof form) => {
     setForm(next);
@@ -113,7 +109,7 @@ export function AccountDialog({
     });
     setErrors(outcome.errors);
     if (!outcome.save) {
-      setChecked((n) => n + 1);
+      focusFirstError();
       return;
     }
     const warnings = typeWarnings(outcome.save, account);

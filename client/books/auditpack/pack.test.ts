@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { balancesOf } from '../../data/balances';
 import { chart, rupees, voucher } from '../../data/books.fixture';
 import type { YearBooks } from '../../data/types';
+import type { SheetReport } from '../../state/report';
 import { yearFromLabel } from '../../domain/years';
 import { catalogue } from '../../text/catalogue';
 import { accessLogReport } from '../../settings/accessLog/logReport';
@@ -34,6 +35,9 @@ const books: YearBooks = {
 describe('the audit pack', () => {
   it('holds the books, the ledgers of accounts with entries or a balance, the statements and the cancelled vouchers', async () => {
     const input = {
+      // 101 is moved from its usual line (donations) to grants.
+      scheduleMap: new Map([[101, 'grants' as const]]),
+      trust: { name: 'Shree Seva Trust', regNo: 'E/1234/Surat' },
       books,
       balances: balancesOf(books.accounts, books.openings, books.vouchers),
       year,
@@ -54,11 +58,25 @@ describe('the audit pack', () => {
       'TrialBalance_as-on-31-03-2026_Seva-Trust',
       'IncomeExpenditure_FY2025-26_Seva-Trust',
       'BalanceSheet_as-on-31-03-2026_Seva-Trust',
+      'ScheduleVIII_as-on-31-03-2026_Seva-Trust',
+      'ScheduleIX_FY2025-26_Seva-Trust',
+      'ReceiptsPayments_FY2025-26_Seva-Trust',
       'CancelledVouchers_FY2025-26_Seva-Trust',
     ]);
     // Each name is the one its report's print would propose.
     for (const entry of entries)
       expect(`${entry.name}.pdf`).toBe(reportFileName(await entry.build(), 'Seva Trust'));
+    // The trust statements stand on the organisation's own lines and are headed and signed for it.
+    const sheet = async (name: string) =>
+      (await entries.find((e) => e.name.startsWith(name))!.build()) as SheetReport;
+    const s8 = await sheet('ScheduleVIII');
+    expect(s8.period).toBe('Registration No. E/1234/Surat · as on 31-03-2026');
+    expect(s8.signature?.right).toEqual(['For Shree Seva Trust', 'Trustee']);
+    expect((await sheet('ScheduleIX')).right.rows).toEqual([
+      { kind: 'group', label: 'Grants' },
+      { kind: 'item', code: '101', name: 'Donations (general)', amount: rupees(1000) },
+    ]);
+    expect((await sheet('ReceiptsPayments')).left.total).toBe(rupees(6000));
     // With the access log, it comes last, named for the year's days as its print is.
     const log = accessLogReport(
       [],

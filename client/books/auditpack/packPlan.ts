@@ -1,9 +1,10 @@
 // The reports of a year's audit pack, in the order they are written, each with the name its PDF and
 // CSV take: the Day Book, the cash book, each bank book and the ledger of each account that has
-// entries or a balance, the three statements, the cancelled vouchers, and the year's access log when
-// the caller may include it. Pure. A report is built only when its turn comes, so that a large year is
+// entries or a balance, the three statements, the trust's Schedule VIII, Schedule IX and Receipts and
+// Payments account, the cancelled vouchers, and the year's access log when the caller may include it. Pure. A report is built only when its turn comes, so that a large year is
 // never held as every report at once.
 import type { Balances } from '../../data/balances';
+import type { ScheduleMap } from '../../data/scheduleLines';
 import type { FinancialYear, YearBooks } from '../../data/types';
 import type { FileDescriptor, Report } from '../../state/report';
 import { ledgerOf } from '../ledger/ledgerRows';
@@ -12,12 +13,19 @@ import { cancelledVouchersReport } from '../print/reports/cancelled';
 import { dayBookReport } from '../print/reports/dayBook';
 import { ledgerReport } from '../print/reports/ledger';
 import {
+  receiptsPaymentsReport,
+  scheduleIXReport,
+  scheduleVIIIReport,
+  type TrustFacts,
+} from '../print/reports/schedules';
+import {
   asOnDate,
   balanceSheetReport,
   incomeExpenditureReport,
   trialBalanceReport,
 } from '../print/reports/statements';
 import type { Words } from '../print/reports/words';
+import { type ScheduleStatements, scheduleStatements } from '../statements/scheduleRows';
 import { type Statements, statementRows } from '../statements/statementRows';
 
 export interface PackEntry {
@@ -38,6 +46,10 @@ export interface PackInput {
   today: string;
   /** The organisation's short name for files. */
   shortName: string;
+  /** The organisation's choice of schedule line per account (`schedule.map`), as read in full. */
+  scheduleMap: ScheduleMap;
+  /** The name and registration number the schedules are headed and signed with. */
+  trust: TrustFacts;
   /** The year's access log (named AccessLogs with the year's first and last day), when the pack may include it. */
   accessLog?: () => Promise<Report>;
 }
@@ -62,6 +74,16 @@ export function packEntries(input: PackInput): PackEntry[] {
   let statements: Statements | null = null;
   const rows = () =>
     (statements ??= statementRows(books.accounts, balances, input.hideZero, words.lang, words.t));
+  let schedules: ScheduleStatements | null = null;
+  const sides = () =>
+    (schedules ??= scheduleStatements(
+      books,
+      balances,
+      input.scheduleMap,
+      input.hideZero,
+      words.lang,
+      words.t,
+    ));
   const asOn = { kind: 'asOn', date: asOnDate(year, input.today) } as const;
 
   const entries: PackEntry[] = [
@@ -91,6 +113,15 @@ export function packEntries(input: PackInput): PackEntry[] {
     ),
     named('', { report: { kind: 'balanceSheet' }, period: asOn }, () =>
       balanceSheetReport(rows(), year, input.today, words),
+    ),
+    named('', { report: { kind: 'scheduleVIII' }, period: asOn }, () =>
+      scheduleVIIIReport(sides(), year, input.today, input.trust, words),
+    ),
+    named('', { report: { kind: 'scheduleIX' }, period: whole }, () =>
+      scheduleIXReport(sides(), year, input.trust, words),
+    ),
+    named('', { report: { kind: 'receiptsPayments' }, period: whole }, () =>
+      receiptsPaymentsReport(sides(), year, input.trust, words),
     ),
     named('', { report: { kind: 'cancelledVouchers' }, period: whole }, () =>
       cancelledVouchersReport(books, year, words),

@@ -10,6 +10,7 @@ import { buildPages, Cancelled, type Labels, planPages } from '../print/engine';
 import { documentTitle } from '../print/fileName';
 import { pageContextOf, type PrintingFacts } from '../print/pageContext';
 import { joinPath } from '../print/paths';
+import { pageWords } from '../print/pdfWords';
 import { type CsvWords, reportCsvInSlices } from '../export/csv';
 import { type ManifestFacts, manifestText, MANIFEST_NAME, type PackFile } from './manifest';
 import { type PackEntry, volumesOf } from './packPlan';
@@ -80,7 +81,7 @@ export async function writePack(
         begin(volume.name);
         await buildPages(surfaces.print, plan, options, volume.from, volume.to);
         if (watch.stopped()) throw new Cancelled();
-        await saveWithTitle(path(volume.name), title);
+        await saveWithTitle(path(volume.name), title, pageWords(surfaces.print));
         surfaces.print.replaceChildren();
         written.push(volume.name);
       }
@@ -105,11 +106,11 @@ export async function writePack(
 }
 
 /** The PDF carries the report's document title; the window's own title comes back afterwards. */
-async function saveWithTitle(path: string, title: string): Promise<void> {
+async function saveWithTitle(path: string, title: string, words: readonly string[]): Promise<void> {
   const kept = document.title;
   document.title = title;
   try {
-    await savePdf(path);
+    await savePdf(path, words);
   } finally {
     document.title = kept;
   }

@@ -5,6 +5,7 @@
 import './entry.css';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { BusyButton } from '../../controls/BusyButton';
+import { useFocusFirstError } from '../../controls/initialFocus';
 import { KeyForm } from '../../controls/KeyForm';
 import type { YearRecord } from '../../data/types';
 import { localTimestamp, todayIso } from '../../domain/dates';
@@ -105,14 +106,14 @@ function EntryForm({
   const runner = useWriteRunner();
   const fields = useRef<VoucherFieldsHandle>(null);
   const formRef = useRef<HTMLDivElement>(null);
+  const focusFirstError = useFocusFirstError(formRef);
   const [form, setForm] = useState<VoucherForm>(() =>
     newVoucherForm(targetFor(app.navTarget, 'entry')?.type ?? 'receipt', year, todayIso()),
   );
   const [errors, setErrors] = useState<FormErrors>({});
   const [saved, setSaved] = useState<SavedEntry[]>([]);
-  // Raised to move the focus after the next draw: to the first picker, or to the first error.
+  // Raised to move the focus after the next draw to the first picker; errors take it in the drawing that shows them.
   const [focusFirst, setFocusFirst] = useState(0);
-  const [focusError, setFocusError] = useState(0);
 
   const closed = year.status === 'closed';
   const disabled = held === null || closed;
@@ -124,9 +125,6 @@ function EntryForm({
   useEffect(() => {
     if (focusFirst > 0) fields.current?.focusFirst();
   }, [focusFirst]);
-  useEffect(() => {
-    if (focusError > 0) formRef.current?.querySelector<HTMLElement>('[aria-invalid="true"]')?.focus();
-  }, [focusError]);
   // The first picker takes the focus once the form can be used.
   const ready = !disabled;
   useEffect(() => {
@@ -148,7 +146,7 @@ function EntryForm({
     });
     setErrors(found);
     if (!draft) {
-      setFocusError((n) => n + 1);
+      focusFirstError();
       return;
     }
     const first = form.account as number;

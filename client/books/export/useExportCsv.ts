@@ -10,6 +10,7 @@ import { fill, type TextTable } from '../../text/catalogue';
 import { reportCsvName } from '../print/fileName';
 import type { CsvWords } from './csv';
 import { saveReportCsv } from './saveCsv';
+import { writeFailureText } from '../../text/failures';
 
 export const csvWordsOf = (t: TextTable): CsvWords => ({
   code: t.code,
@@ -42,7 +43,7 @@ export function useExportCsv(): CsvExporter {
       const path = await saveReportCsv(app.user.id, report, name, csvWordsOf(t));
       if (path !== null) app.toast(fill(t.csvSaved, { file: path }));
     } catch (e) {
-      app.toast(fill(t.csvSaveFailed, { error: failureText(e) }));
+      app.toast(fill(t.csvSaveFailed, { error: writeFailureText(t, failureText(e)) }));
     } finally {
       setBusy(false);
     }

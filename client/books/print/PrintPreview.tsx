@@ -14,6 +14,7 @@ import { printPages, savePagesAsPdf } from './outputs';
 import { pageContextOf } from './pageContext';
 import { showPagesInView } from './visiblePages';
 import './print.css';
+import { writeFailureText } from '../../text/failures';
 
 export interface PrintPreviewProps {
   report: Report;
@@ -134,10 +135,12 @@ export function PrintPreview({ report, source, onClose }: PrintPreviewProps) {
   const save = () =>
     run(async () => {
       try {
-        const path = await savePagesAsPdf(app.user.id, fileName, documentTitle(report, t));
+        const pages = printRoot.current;
+        if (!pages) return;
+        const path = await savePagesAsPdf(app.user.id, fileName, documentTitle(report, t), pages);
         if (path !== null) app.toast(fill(t.pdfSaved, { file: path }));
       } catch (e) {
-        app.toast(fill(t.pdfSaveFailed, { error: failureText(e) }));
+        app.toast(fill(t.pdfSaveFailed, { error: writeFailureText(t, failureText(e)) }));
       }
     });
 

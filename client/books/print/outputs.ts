@@ -4,6 +4,7 @@ import { systemConnection } from '../../data/connections';
 import { documentsFolder, pathSeparator, printWindow, saveFileDialog, savePdf } from '../../data/host';
 import { readSetting, writeSetting } from '../../data/session';
 import { folderOf, joinPath, withPdfExtension } from './paths';
+import { pageWords } from './pdfWords';
 
 /** The system setting that remembers the folder a user last saved a PDF in. */
 export const pdfFolderKey = (userId: number) => `pdf.folder.${userId}`;
@@ -24,13 +25,14 @@ export async function printPages(documentName: string): Promise<void> {
 
 /**
  * Asks where to save the PDF (proposing `fileName` in the user's last folder, else Documents) and
- * writes it; the window's title is `title` while it is written. Resolves with the path written, or
- * null when the user cancelled; rejects with the failure text.
+ * writes the pages built into `pages`; the window's title is `title` while it is written. Resolves
+ * with the path written, or null when the user cancelled; rejects with the failure text.
  */
 export async function savePagesAsPdf(
   userId: number,
   fileName: string,
   title: string,
+  pages: Node,
 ): Promise<string | null> {
   const system = await systemConnection();
   const [separator, remembered] = await Promise.all([
@@ -47,7 +49,7 @@ export async function savePagesAsPdf(
   const kept = document.title;
   document.title = title;
   try {
-    await savePdf(path);
+    await savePdf(path, pageWords(pages));
   } finally {
     document.title = kept;
   }

@@ -4,10 +4,10 @@
 // manage accounts, the table of the line each account stands on in the schedules. The statements
 // always cover the whole year.
 import './statements.css';
-import { type ReactNode, useMemo, useState } from 'react';
+import { type ReactNode, useEffect, useMemo, useState } from 'react';
 import { Tabs, tabPanelProps } from '../../controls/Tabs';
 import type { ScheduleLine, ScheduleMap } from '../../data/scheduleLines';
-import type { Account, Profile } from '../../data/types';
+import type { Account } from '../../data/types';
 import { todayIso } from '../../domain/dates';
 import { formatAmount } from '../../domain/money';
 import { useApp } from '../../state/app';
@@ -16,7 +16,7 @@ import type { Report } from '../../state/report';
 import { useScheduleMap } from '../../state/scheduleMap';
 import { useMay } from '../../state/useMay';
 import { useWriteRunner } from '../../state/writeRunner';
-import { fill, type Lang } from '../../text/catalogue';
+import { fill } from '../../text/catalogue';
 import { useExportCsv } from '../export/useExportCsv';
 import { accountName } from '../picker/accountLabel';
 import {
@@ -24,7 +24,7 @@ import {
   registrationAndYear,
   scheduleIXReport,
   scheduleVIIIReport,
-  type TrustFacts,
+  trustFactsOf,
 } from '../print/reports/schedules';
 import {
   asOnDate,
@@ -45,13 +45,9 @@ const SCHEDULE_TABS: ReadonlySet<Tab> = new Set(['s8', 's9', 'rp']);
 const ID_BASE = 'stmt';
 const NO_CHOICES: ScheduleMap = new Map();
 
-function trustFacts(org: Profile | null, lang: Lang): TrustFacts {
-  return { name: (lang === 'gu' ? org?.nameGu : org?.nameEn) ?? '', regNo: org?.regNo ?? '' };
-}
-
 export function StatementsScreen() {
   const app = useApp();
-  const { t, lang, config, year, org } = app;
+  const { t, lang, config, year, org, setHelpSection } = app;
   const view = useYearBooks();
   const held = view.held;
   const mayManage = useMay('accounts.manage');
@@ -79,6 +75,9 @@ export function StatementsScreen() {
     [scheduleTabSeen, held, map, hideZero, lang, t],
   );
 
+  // The help page opens on the statement in view.
+  useEffect(() => setHelpSection(tab), [tab, setHelpSection]);
+
   if (!year) {
     return (
       <section className="page statements-page">
@@ -87,7 +86,7 @@ export function StatementsScreen() {
     );
   }
 
-  const trust = trustFacts(org, lang);
+  const trust = trustFactsOf(org, lang);
   const words = { lang, t };
   const today = todayIso();
   const linesMissing = (tab === 's8' || tab === 's9') && choices.map === null;

@@ -4,24 +4,40 @@ import type { Connection } from '../connection';
 import type { Access, OrganisationFile, Role } from '../types';
 
 export async function listOrganisationFiles(system: Connection): Promise<OrganisationFile[]> {
-  const rows = await system.select<{ id: number; file: string; name: string; archived: number }>(
-    'SELECT id, file, name, archived FROM organisation_file ORDER BY id',
-  );
-  return rows.map((r) => ({ id: r.id, file: r.file, name: r.name, archived: r.archived === 1 }));
+  const rows = await system.select<{
+    id: number;
+    file: string;
+    name: string;
+    name_gu: string;
+    archived: number;
+  }>('SELECT id, file, name, name_gu, archived FROM organisation_file ORDER BY id');
+  return rows.map((r) => ({
+    id: r.id,
+    file: r.file,
+    name: r.name,
+    nameGu: r.name_gu,
+    archived: r.archived === 1,
+  }));
+}
+
+/** An organisation's names as the list keeps them: the English one, and the Gujarati one when known. */
+export interface ListedNames {
+  en: string;
+  gu: string;
 }
 
 /** Lists a new organisation file and returns its id. */
 export async function addOrganisationFile(
   system: Connection,
   file: string,
-  name: string,
+  names: ListedNames | string,
   addedAt: string,
 ): Promise<number> {
-  await system.execute('INSERT INTO organisation_file (file, name, added_at) VALUES ($1, $2, $3)', [
-    file,
-    name,
-    addedAt,
-  ]);
+  const { en, gu } = typeof names === 'string' ? { en: names, gu: '' } : names;
+  await system.execute(
+    'INSERT INTO organisation_file (file, name, name_gu, added_at) VALUES ($1, $2, $3, $4)',
+    [file, en.trim(), gu.trim(), addedAt],
+  );
   const rows = await system.select<{ id: number }>('SELECT id FROM organisation_file WHERE file = $1', [
     file,
   ]);
@@ -43,27 +59,49 @@ export async function ensureOrganisationListed(
 }
 
 /** Names the first organisation (first run). */
-export async function nameFirstOrganisation(system: Connection, name: string): Promise<void> {
+export async function nameFirstOrganisation(system: Connection, names: ListedNames): Promise<void> {
   await system.execute(
-    'UPDATE organisation_file SET name = $1 WHERE id = (SELECT min(id) FROM organisation_file)',
-    [name.trim()],
+    'UPDATE organisation_file SET name = $1, name_gu = $2 WHERE id = (SELECT min(id) FROM organisation_file)',
+    [names.en.trim(), names.gu.trim()],
   );
 }
 
-/** Keeps the listed name in step with the profile's English name (at start-up, by file). */
-export async function keepNameOfFile(system: Connection, file: string, nameEn: string): Promise<void> {
-  await system.execute('UPDATE organisation_file SET name = $1 WHERE file = $2 AND name IS NOT $1', [
-    nameEn.trim(),
+/**
+ * Keeps the listed names in step with the profile's (at start-up and when the books are opened, by
+ * file); nothing is written when they already agree.
+ */
+export async function keepNameOfFile(system: Connection, file: string, names: ListedNames): Promise<void> {
+  await system.execute(
+    'UPDATE organisation_file SET name = $1, name_gu = $2 WHERE file = $3 AND (name IS NOT $1 OR name_gu IS NOT $2)',
+    [names.en.trim(), names.gu.trim(), file],
+  );
+}
+
+/**
+ * Gives the list the Gujarati name of the books opened (lists made before it was kept lack it); the
+ * English name is left to the steps that keep it.
+ */
+export async function keepGujaratiNameOfFile(
+  system: Connection,
+  file: string,
+  nameGu: string,
+): Promise<void> {
+  await system.execute('UPDATE organisation_file SET name_gu = $1 WHERE file = $2 AND name_gu IS NOT $1', [
+    nameGu.trim(),
     file,
   ]);
 }
 
-/** Keeps the listed name in step after the profile was saved (by id). */
-export async function keepNameOfOrganisation(system: Connection, id: number, nameEn: string): Promise<void> {
-  await system.execute('UPDATE organisation_file SET name = $1 WHERE id = $2 AND name IS NOT $1', [
-    nameEn.trim(),
-    id,
-  ]);
+/** Keeps the listed names in step after the profile was saved (by id). */
+export async function keepNameOfOrganisation(
+  system: Connection,
+  id: number,
+  names: ListedNames,
+): Promise<void> {
+  await system.execute(
+    'UPDATE organisation_file SET name = $1, name_gu = $2 WHERE id = $3 AND (name IS NOT $1 OR name_gu IS NOT $2)',
+    [names.en.trim(), names.gu.trim(), id],
+  );
 }
 
 const ORG_FILE = /^org-(\d{3})\.db$/;

@@ -140,12 +140,17 @@ describe('organisation files and access', () => {
   it('lists files once, keeps their names in step, and grants the first organisation to users without access', async () => {
     await ensureOrganisationListed(system, 'vahro.db', '2025-05-01T09:00:00');
     await ensureOrganisationListed(system, 'vahro.db', '2025-05-01T09:05:00');
-    const second = await addOrganisationFile(system, 'org-002.db', 'School Trust', '2025-05-01T09:10:00');
-    await keepNameOfFile(system, 'vahro.db', '  Village Trust ');
+    const second = await addOrganisationFile(
+      system,
+      'org-002.db',
+      { en: 'School Trust', gu: 'શાળા ટ્રસ્ટ' },
+      '2025-05-01T09:10:00',
+    );
+    await keepNameOfFile(system, 'vahro.db', { en: '  Village Trust ', gu: ' ગ્રામ ટ્રસ્ટ ' });
     const files = await listOrganisationFiles(system);
     expect(files).toEqual([
-      { id: 1, file: 'vahro.db', name: 'Village Trust', archived: false },
-      { id: second, file: 'org-002.db', name: 'School Trust', archived: false },
+      { id: 1, file: 'vahro.db', name: 'Village Trust', nameGu: 'ગ્રામ ટ્રસ્ટ', archived: false },
+      { id: second, file: 'org-002.db', name: 'School Trust', nameGu: 'શાળા ટ્રસ્ટ', archived: false },
     ]);
     expect(nextOrganisationFile(files)).toBe('org-003.db');
 
@@ -300,9 +305,10 @@ describe('name copies in the books', () => {
     });
 
     await settleUsersAndFiles(system, books, { file: 'org-005.db', at: '2025-05-06T09:00:00' });
-    expect((await listOrganisationFiles(system)).find((o) => o.file === 'org-005.db')?.name).toBe(
-      'New Trust',
-    );
+    expect((await listOrganisationFiles(system)).find((o) => o.file === 'org-005.db')).toMatchObject({
+      name: 'New Trust',
+      nameGu: 'નવું ટ્રસ્ટ',
+    });
     expect(await books.select('SELECT id, name, login, pin_hash, active FROM user ORDER BY id')).toEqual([
       { id: asha, name: 'Asha', login: 'asha', pin_hash: '!', active: 1 },
       { id: bhavin, name: 'Bhavin', login: 'bhavin', pin_hash: '!', active: 1 },

@@ -97,7 +97,7 @@ export async function settleUsersAndFiles(
   await ensureOrganisationListed(system, settle.file, settle.at);
   await grantFirstOrganisation(system);
   const profile = await readProfile(books);
-  if (profile) await keepNameOfFile(system, settle.file, profile.nameEn);
+  if (profile) await keepNameOfFile(system, settle.file, { en: profile.nameEn, gu: profile.nameGu });
   const users = await listUsers(system);
   if (users.length > 0) {
     await clearBooksPins(books, settle.at);

@@ -83,6 +83,8 @@ it('lets an admin add, edit, deactivate and delete accounts in the window', asyn
       "VALUES (" + code + ", '" + name + "', '" + name + "', '', '', '" + group + "', '" + side + "', 1, 1, 0)");
     (async () => {
       await run('vahro.db', "INSERT INTO organisation (id, name_gu, name_en, city_en) VALUES (1, 'સેવા ટ્રસ્ટ', 'Seva Trust', 'Surat')");
+      // Kept in English only: the forms ask for the English names alone.
+      await run('vahro.db', "INSERT INTO setting (key, value) VALUES ('config.englishOnly', '1')");
       await run('vahro.db', "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')");
       await account(505, 'capital', 'CR', 'GENERAL FUND');
       await account(1999, 'cash', 'DR', 'CASH IN HAND');

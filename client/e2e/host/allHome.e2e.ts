@@ -173,7 +173,11 @@ describe('the organisations page', () => {
     await visible(search);
     const row = (name: string) =>
       page.getByRole('row').filter({ has: page.getByRole('rowheader', { name }) });
-    await expect.poll(() => row('Old Records Trust').textContent()).toContain('Could not be read');
+    // The ninth organisation is read after the eight before it: on a busy machine that takes more
+    // than a poll's usual second.
+    await expect
+      .poll(() => row('Old Records Trust').textContent(), { timeout: 15_000 })
+      .toContain('Could not be read');
     await expect.poll(() => row('Youth Club').textContent()).toContain('2025-26');
     await expect.poll(() => row('Temple Trust').textContent()).toContain('Off by ₹250');
     await expect.poll(() => row('Village Water Trust').textContent()).toContain('Important');

@@ -173,8 +173,8 @@ export interface AppData {
   navTarget: { screen: string; target: Record<string, unknown> } | null;
   settingsRequest: { tab: string | null; counter: number };
   user: { id: number; name: string; role: string; lang: string; active: boolean };
-  organisation: { id: number; file: string; name: string; role: string } | null;
-  organisations: { id: number; file: string; name: string; role: string }[];
+  organisation: { id: number; file: string; name: string; nameGu: string; role: string } | null;
+  organisations: { id: number; file: string; name: string; nameGu: string; role: string }[];
   org: { nameEn: string } | null;
   year: { id: number; label: string } | null;
   config: Record<string, boolean>;

@@ -1,7 +1,8 @@
 // The year's audit pack in the real program's window under Xvfb: every report of a small trust
 // written as PDF and CSV into a folder of its own, checked against its manifest as sha256sum -c
 // checks it, every PDF opened with pdfinfo, Gujarati kept in the CSVs, the cancelled voucher only in
-// its own list; and a pack stopped part-way, which leaves only complete files and no manifest.
+// its own list, the trust statements signed for the trust; and a pack stopped part-way, which leaves
+// only complete files and no manifest.
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
@@ -110,6 +111,9 @@ describe('the audit pack', () => {
         'TrialBalance_as-on_ABC',
         'IncomeExpenditure_FY2025-26_ABC',
         'BalanceSheet_as-on_ABC',
+        'ScheduleVIII_as-on_ABC',
+        'ScheduleIX_FY2025-26_ABC',
+        'ReceiptsPayments_FY2025-26_ABC',
         'CancelledVouchers_FY2025-26_ABC',
         // Asha is admin here: the year's access log is in the pack.
         'AccessLogs_01-04-2025_to_31-03-2026_ABC',
@@ -168,6 +172,11 @@ describe('the audit pack', () => {
     expect(
       execFileSync('pdftotext', [path.join(folder, 'CancelledVouchers_FY2025-26_ABC.pdf'), '-']).toString(),
     ).toContain('entered twice');
+    // The trust statements as their screen prints them: headed with the registration, signed for the trust.
+    const s9 = execFileSync('pdftotext', ['-layout', path.join(folder, 'ScheduleIX_FY2025-26_ABC.pdf'), '-']);
+    expect(s9.toString()).toContain('Registration No. E/1234/Surat · Financial year 2025-26');
+    expect(s9.toString()).toMatch(/As per our report of even date\s+For Shri Seva Trust/);
+    expect(csv('ScheduleIX_FY2025-26_ABC').at(-1)).toEqual(['', 'Total', '1100.00', '', 'Total', '1100.00']);
     // A look at the new list on paper.
     keepFirstPage(path.join(folder, 'CancelledVouchers_FY2025-26_ABC.pdf'), 'audit-pack-cancelled-vouchers');
   });
@@ -233,7 +242,7 @@ describe('the audit pack', () => {
     );
     expect(
       await driver.execute<string>("return document.querySelector('.pack-progress').textContent;"),
-    ).toMatch(/^File \d+ of 27: [A-Za-z0-9_.-]+$/);
+    ).toMatch(/^File \d+ of 33: [A-Za-z0-9_.-]+$/);
     await screenshot(driver, 'audit-pack-progress.png');
     // Stop has the focus; Escape asks the same.
     expect(await driver.execute<string>('return document.activeElement.textContent;')).toBe('Stop');
@@ -248,8 +257,8 @@ describe('the audit pack', () => {
       60_000,
     );
     const toast = await driver.execute<string>("return document.querySelector('.toast').textContent;");
-    const written = Number(/after (\d+) of 27 files/.exec(toast)?.[1]);
-    expect(toast).toBe(`Audit pack stopped after ${written} of 27 files, without a manifest: ${folder}`);
+    const written = Number(/after (\d+) of 33 files/.exec(toast)?.[1]);
+    expect(toast).toBe(`Audit pack stopped after ${written} of 33 files, without a manifest: ${folder}`);
     const files = readdirSync(folder).sort();
     expect(files).toHaveLength(written);
     expect(files).not.toContain('MANIFEST.txt');

@@ -52,6 +52,12 @@ it('walks a fresh PC through first run to the opened organisation', async () => 
     "return document.querySelector('.step-title')?.textContent === 'How should Nivakha look?';",
     'the look step',
   );
+  // The books in English only.
+  await driver.click(
+    await driver.findElement(
+      "//label[contains(@class, 'choice-card')][span[normalize-space()='English only']]",
+    ),
+  );
   await driver.click(await driver.findElement(button('Next')));
   await driver.findElement("//h3[normalize-space()='Start the books']");
   // The books start with the usual accounts of a public trust rather than empty.

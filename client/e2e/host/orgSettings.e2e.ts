@@ -85,7 +85,7 @@ describe('configuration', () => {
     await hasText(selectedTab(page), 'Configuration');
     await expectAccessible(page, 'the Configuration tab');
     const boxes = page.getByRole('checkbox');
-    // English alone is offered: no English-only box.
+    // Gujarati is offered beside English: the English-only box is listed, ticked for these books.
     expect(
       await boxes.evaluateAll((els) =>
         els.map((el) => el.closest('li')?.querySelector('label')?.textContent),
@@ -94,12 +94,14 @@ describe('configuration', () => {
       'Show cancelled entries in the Day Book',
       'Show inactive accounts',
       'Show accounts with a zero balance in the statements',
+      'English only',
       'Name Nivakha at the foot of printed pages',
     ]);
     expect(await boxes.evaluateAll((els) => els.map((el) => (el as HTMLInputElement).checked))).toEqual([
       false,
       false,
       false,
+      true,
       true,
     ]);
     const stored = (key: string) =>
@@ -133,6 +135,12 @@ describe('configuration', () => {
     await page.getByRole('checkbox', { name: 'Name Nivakha at the foot of printed pages' }).uncheck();
     await poll(() => stored('printBrand')).toEqual(['0']);
     expect((await appState(page)).config.printBrand).toBe(false);
+
+    // Both languages for these books: the header offers the switch at once.
+    expect(await page.locator('.lang-switch').count()).toBe(0);
+    await page.getByRole('checkbox', { name: 'English only' }).uncheck();
+    await poll(() => stored('englishOnly')).toEqual(['0']);
+    await visible(page.getByRole('group', { name: 'Language' }));
   });
 });
 

@@ -55,7 +55,7 @@ export async function booksWithoutUsers(files: Files, nameEn: string): Promise<v
   await saveProfile(files.books, organisationProfile(nameEn), '2026-03-01T09:00:00');
 }
 
-/** A PC after first run: one organisation and its admin. Returns the admin's id. */
+/** A PC after first run: one organisation kept in English only, and its admin. Returns the admin's id. */
 export async function setUpPc(
   files: Files,
   admin: { name: string; login: string; pin: string },
@@ -70,6 +70,8 @@ export async function setUpPc(
     { iterations: 1000 },
   );
   if (done.kind !== 'ok') throw new Error('the PC could not be set up');
+  // Kept in English only, as first run offers: the screens' tests read its English texts and forms.
+  await writeSetting(files.books, 'config.englishOnly', '1');
   await files.system.execute("DELETE FROM setting WHERE key = 'session.user_id'");
   await files.books.execute("DELETE FROM setting WHERE key = 'session.user_id'");
   return done.user.id;

@@ -449,4 +449,85 @@ describe('exports', () => {
       rows.map((r) => r.map((cell, i) => (i >= 3 ? shown(cell) : cell)).filter((c) => c !== '')),
     ).toEqual(screenRows.map((r) => r.filter((c) => c !== '')));
   });
+
+  it('writes Schedule VIII, Schedule IX and the receipts and payments as CSV, as their prints show them', async () => {
+    const { page, dataHome } = await open('stmt');
+    // Electricity moved to a line whose name holds a comma.
+    await page.getByRole('tab', { name: 'Schedule lines', exact: true }).click();
+    await page.getByRole('combobox', { name: 'Schedule line of 201 Electricity' }).selectOption('ratesTaxes');
+    await expect.poll(() => page.locator('.toast').innerText()).toBe('Schedule line saved: 201 Electricity');
+
+    const preview = page.getByRole('dialog', { name: 'Print preview' });
+    const shown = (figure: string) =>
+      figure === '' ? '' : Number(figure).toLocaleString('en-IN', { maximumFractionDigits: 2 });
+    const files: Record<string, string> = {};
+    for (const [tab, file, kind] of [
+      ['Schedule VIII', 's8', 'ScheduleVIII_as-on-\\d\\d-\\d\\d-\\d{4}'],
+      ['Schedule IX', 's9', 'ScheduleIX_FY2025-26'],
+      ['Receipts & payments', 'rp', 'ReceiptsPayments_FY2025-26'],
+    ] as const) {
+      await page.getByRole('tab', { name: tab, exact: true }).click();
+      await page.getByRole('button', { name: 'Print', exact: true }).click();
+      await expect.poll(() => preview.getAttribute('data-state')).toBe('ready');
+      // Each side of the page as code, text and amount: its heading, lines and accounts, its total.
+      const printed = await preview
+        .locator('.pv-pages .pp-side')
+        .evaluateAll((sides) =>
+          sides.map((side) =>
+            [...side.children]
+              .filter((part) => !part.classList.contains('pp-sfill'))
+              .map((part) =>
+                part.classList.contains('pp-srow')
+                  ? [...part.children].map((cell) => cell.textContent ?? '')
+                  : ['', part.textContent ?? '', ''],
+              ),
+          ),
+        );
+      await page.keyboard.press('Escape');
+      await preview.waitFor({ state: 'detached' });
+
+      const chosen = path.join(dataHome, `${file}.csv`);
+      await page.evaluate(
+        (p) =>
+          (
+            window as unknown as { nivakhaHost: { answerSaveDialog(p: string): void } }
+          ).nivakhaHost.answerSaveDialog(p),
+        chosen,
+      );
+      await page.getByRole('button', { name: 'Export', exact: true }).click();
+      await expect.poll(() => page.locator('.toast').innerText()).toBe(`CSV saved: ${chosen}`);
+      const proposed = await page.evaluate(() =>
+        (window as unknown as { nivakhaHost: { saveDialogsAsked(): { defaultPath: string }[] } }).nivakhaHost
+          .saveDialogsAsked()
+          .map((d) => d.defaultPath),
+      );
+      expect(path.basename(proposed.at(-1)!)).toMatch(new RegExp(`^${kind}_[A-Za-z0-9-]+\\.csv$`));
+
+      // The two sides side by side under one header row, the totals on the last line: read back,
+      // each side is its printed column, the figures the printed amounts as plain numbers.
+      const text = readFileSync(chosen, 'utf8');
+      files[file] = text;
+      const [header, ...rows] = readCsv(text);
+      expect([header![0], header![2], header![3], header![5]]).toEqual(['Code', 'Amount', 'Code', 'Amount']);
+      const side = (at: number) => [
+        ['', header![at + 1]!, ''],
+        ...rows
+          .map((r) => r.slice(at, at + 3))
+          .filter((cells) => cells.some((c) => c !== ''))
+          .map(([code, label, figure]) => [code, label, shown(figure!)]),
+      ];
+      expect([side(0), side(3)], tab).toEqual(printed);
+    }
+    // Quoted where a field holds a comma; figures with two decimals, no grouping; CR LF line ends.
+    expect(files.s9).toContain('\r\n,"Rates, taxes and cesses",,');
+    expect(readCsv(files.s9!).at(-1)).toEqual(['', 'Total', '1500.00', '', 'Total', '1500.00']);
+    expect(readCsv(files.rp!)[2]).toEqual([
+      '1999',
+      'Cash in hand',
+      '5000.00',
+      '201',
+      'Electricity',
+      '300.00',
+    ]);
+  });
 });

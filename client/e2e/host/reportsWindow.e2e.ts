@@ -106,10 +106,14 @@ function figuresOn(page: string, label: string): string[] {
 
 const rupees = (n: number) => n * 100;
 
+/** Conjuncts (શ્રી, ટ્ર, સ્ટ, ત્ત), a reph (ર્ચ), a vowel sign drawn before its letter (િ), plain letters. */
+const NARRATION_GU = 'શ્રી ટ્રસ્ટની પ્રવૃત્તિ ખર્ચ માટે દાન';
+
 const ledgerBooks = (entries: number): Books => ({
   accounts: [
     { code: 505, group: 'capital', side: 'CR', name: 'GENERAL FUND', opening: rupees(5000) },
-    { code: 1999, group: 'cash', side: 'DR', name: 'CASH IN HAND', opening: rupees(5000) },
+    // A Gujarati name: the ledger of 101 names it under each entry.
+    { code: 1999, group: 'cash', side: 'DR', name: 'રોકડ સિલક', opening: rupees(5000) },
     { code: 101, group: 'income', side: 'CR', name: 'Donations', narration: 'Donation received' },
     { code: 201, group: 'expense', side: 'DR', name: 'Electricity' },
   ],
@@ -118,7 +122,7 @@ const ledgerBooks = (entries: number): Books => ({
       no: 1,
       date: '2025-04-02',
       type: 'receipt',
-      narration: 'સેવા માટે દાન',
+      narration: NARRATION_GU,
       lines: [
         [1999, rupees(1100), 0],
         [101, 0, rupees(1100)],
@@ -178,8 +182,10 @@ describe('reports on paper', () => {
     expect(pages[2]).toContain('Prepared by: Asha Patel');
     expect(pages[2]).toContain('SECRETARY-MANAGER');
     expect(pages[1]).not.toContain('SECRETARY-MANAGER');
-    // The Gujarati narration typed into the voucher comes out as Gujarati text, in the page font.
-    expect(pages[0]).toContain('સેવા માટે દાન');
+    // The Gujarati narration typed into the voucher and the Gujarati account name come out as
+    // written, shaped in the page font.
+    expect(pages[0]).toContain(NARRATION_GU);
+    expect(pages[0]).toContain('1999 · રોકડ સિલક');
     expect(execFileSync('pdffonts', [pdf]).toString()).toMatch(/HindVadodara\S*\s+.*\byes\b/);
     keepFirstPage(pdf, 'report-ledger');
 

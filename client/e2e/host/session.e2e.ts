@@ -28,7 +28,7 @@ const ASHA = { name: 'Asha Patel', login: 'asha' };
 async function seedOrganisation(seed: Seeder): Promise<void> {
   await seed.execute(
     'vahro.db',
-    "INSERT INTO organisation (id, name_gu, name_en, city_en, short_name) VALUES (1, 'Seva Trust', 'Seva Trust', 'Surat', 'SEVA')",
+    "INSERT INTO organisation (id, name_gu, name_en, city_en, short_name) VALUES (1, 'સેવા ટ્રસ્ટ', 'Seva Trust', 'Surat', 'SEVA')",
   );
   await seed.execute(
     'vahro.db',
@@ -96,14 +96,19 @@ describe('after sign-in', () => {
       'admin',
       ['vahro.db'],
     ]);
+    // A list made before it kept Gujarati names learns the name when the books are opened.
+    await withSeeder(run.dataHome, (seed) =>
+      seed.execute('system', "UPDATE organisation_file SET name_gu = '' WHERE file = 'vahro.db'"),
+    );
     await openFirstOrganisation(run.page);
     await run.page.getByText('Seva Trust – Surat').waitFor();
     const inside = await appState(run.page);
-    expect([inside.screen, inside.organisation?.file, inside.year?.label]).toEqual([
-      'home',
-      'vahro.db',
-      '2025-26',
-    ]);
+    expect([
+      inside.screen,
+      inside.organisation?.file,
+      inside.year?.label,
+      inside.organisation?.nameGu,
+    ]).toEqual(['home', 'vahro.db', '2025-26', 'સેવા ટ્રસ્ટ']);
     await withSeeder(run.dataHome, async (seed) => {
       const id = String(run.userId);
       expect(
@@ -119,6 +124,9 @@ describe('after sign-in', () => {
       expect(
         await seed.select('vahro.db', "SELECT value FROM setting WHERE key = 'session.user_id'"),
       ).toEqual([{ value: id }]);
+      expect(await seed.select('system', 'SELECT name, name_gu FROM organisation_file')).toEqual([
+        { name: 'Seva Trust', name_gu: 'સેવા ટ્રસ્ટ' },
+      ]);
     });
 
     // Back to the all-organisations home: nobody acts in the books any more.

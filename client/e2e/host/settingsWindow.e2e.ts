@@ -80,6 +80,8 @@ it('walks every tab of the settings for each role, saves the details, switches a
      };
      (async () => {
        await run('vahro.db', "INSERT INTO organisation (id, name_gu, name_en, city_en) VALUES (1, 'Village Water Trust', 'Village Water Trust', 'Anand')");
+       // Kept in English only: the forms ask for the English names alone.
+       await run('vahro.db', "INSERT INTO setting (key, value) VALUES ('config.englishOnly', '1')");
        await run('vahro.db', "INSERT INTO financial_year (label, start_date, end_date) VALUES ('2025-26', '2025-04-01', '2026-03-31')");
        await run('system', "INSERT INTO organisation_file (file, name, added_at) VALUES ('vahro.db', 'Village Water Trust', '2025-04-01T09:00:00') ON CONFLICT (file) DO UPDATE SET name = excluded.name");
        for (const u of arguments[0]) {

@@ -29,6 +29,7 @@ const finish = (page: Page) => page.getByRole('button', { name: 'Finish' }).clic
 
 /** Through the steps before the admin's, with the year given when the books step shows. */
 async function toAdminStep(page: Page, year?: string) {
+  await chooseEnglishOnly(page);
   await page.getByRole('button', { name: 'Next' }).click();
   if (year !== undefined) {
     await page.getByLabel('Financial year').selectOption(year);
@@ -174,6 +175,7 @@ describe('a first run that fails half-way', () => {
       '2Organisation',
       '3Admin',
     ]);
+    await chooseEnglishOnly(page);
     await page.getByRole('button', { name: 'Next' }).click();
     await hasText(page.locator('.paper-title'), 'Income & expenditure – 2024-25');
     await page.getByLabel('Organisation name').fill('Village Water Trust');
@@ -207,3 +209,10 @@ describe('a first run that fails half-way', () => {
     ).toEqual([{ n: 0 }]);
   });
 });
+
+/** Keeps the new books in English only, on the look step of first run. */
+async function chooseEnglishOnly(page: Page) {
+  const choice = page.getByRole('radio', { name: /^English only/ });
+  await choice.click();
+  await poll(() => choice.isChecked()).toBe(true);
+}

@@ -45,6 +45,11 @@ describe('first run', () => {
     await page.getByText('Dark theme').click();
     await poll(() => page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
     await expectAccessible(page, 'the appearance step, dark');
+    // The books are kept in English only, chosen here and written at once.
+    await chooseEnglishOnly(page);
+    await poll(() =>
+      select(page, 'vahro.db', "SELECT value FROM setting WHERE key = 'config.englishOnly'"),
+    ).toEqual([{ value: '1' }]);
     await page.getByRole('button', { name: 'Next' }).click();
 
     await page.getByRole('heading', { name: 'Start the books' }).waitFor();
@@ -151,6 +156,7 @@ describe('first run', () => {
     const page = await openClient(pc, march15);
     const steps = page.locator('.steps li');
     await poll(() => steps.allTextContents()).toEqual(['1Appearance', '2Organisation', '3Admin']);
+    await chooseEnglishOnly(page);
     await page.getByRole('button', { name: 'Next' }).click();
     await hasValue(page.getByLabel('Organisation name'), 'Old Temple Trust');
     await page.getByRole('button', { name: 'Next' }).click();
@@ -399,6 +405,7 @@ describe('the organisations page', () => {
     await page.getByRole('button', { name: '+ Add organisation' }).click();
 
     const dialog = page.getByRole('dialog', { name: 'Add an organisation' });
+    await dialog.getByLabel('Languages of the books').selectOption('en');
     await dialog.getByLabel('Financial year').selectOption('2024-25');
     await dialog.getByRole('button', { name: 'Add organisation' }).click();
     await visible(dialog.getByText('The name is needed in both languages.'));
@@ -433,3 +440,10 @@ describe('the organisations page', () => {
     await hasCount(page.getByRole('button', { name: /Add organisation/ }), 0);
   });
 });
+
+/** Keeps the new books in English only, on the look step of first run. */
+async function chooseEnglishOnly(page: Page) {
+  const choice = page.getByRole('radio', { name: /^English only/ });
+  await choice.click();
+  await poll(() => choice.isChecked()).toBe(true);
+}

@@ -276,11 +276,12 @@ describe('the frame in the window', () => {
     expect(opened).toBe('opened');
     await phase('app');
     let title: unknown = '';
-    for (let i = 0; i < 50 && title !== 'Nivakha – Seva Trust'; i++) {
+    for (let i = 0; i < 50 && title !== 'Nivakha · નિવાખા – Seva Trust'; i++) {
       title = await driver.execute("return document.querySelector('.titlebar-title').textContent;");
       await sleep(100);
     }
-    expect(title).toBe('Nivakha – Seva Trust');
+    // Both languages are offered and the books are not English only: both names of the product.
+    expect(title).toBe('Nivakha · નિવાખા – Seva Trust');
     mkdirSync(artefactDir, { recursive: true });
     writeFileSync(path.join(artefactDir, 'frame.png'), Buffer.from(await driver.screenshot(), 'base64'));
 
@@ -313,9 +314,16 @@ describe('save_pdf', () => {
     const size = /^Page size:\s+([\d.]+) x ([\d.]+) pts/m.exec(info);
     expect(size && [Math.round(Number(size[1])), Math.round(Number(size[2]))]).toEqual([595, 842]);
     expect(execFileSync('pdffonts', [pdf]).toString()).toMatch(/HindVadodara/);
+    // As the web view writes it, shaped letters read back wrongly; given the page's words, the
+    // host makes the PDF read back as written.
+    const heading = 'શ્રી સેવા ટ્રસ્ટ – આવક અને ખર્ચ ખાતું';
+    expect(execFileSync('pdftotext', [pdf, '-']).toString()).not.toContain(heading);
+    const words = heading.split(' ');
+    expect(await driver.invoke('save_pdf', { path: pdf, words })).toEqual({ ok: null });
     const text = execFileSync('pdftotext', [pdf, '-']).toString();
-    expect(text).toMatch(/[\u0A80-\u0AFF]/);
-    expect(text).toContain('Receipts');
+    expect(text).toContain(heading);
+    expect(text).toContain('Receipts ₹ 1,25,000.00');
+    expect(execFileSync('pdffonts', [pdf]).toString()).toMatch(/HindVadodara/);
 
     for (const refused of ['notes.txt', 'report.pdf.txt', 'report_pdf']) {
       const target = path.join(out, refused);

@@ -23,6 +23,7 @@ import { displayDate, todayIso } from '../../domain/dates';
 import { type PageSize } from '../../domain/paging';
 import { financialYearOf } from '../../domain/years';
 import { useApp } from '../../state/app';
+import { organisationName } from '../../state/rules';
 import type { TextKey } from '../../text/catalogue';
 import {
   adminOrganisations,
@@ -71,7 +72,7 @@ export function AccessLogsTab() {
 
 function AccessLogs() {
   const app = useApp();
-  const { t, tx, user, organisations, toast, printReport } = app;
+  const { t, tx, lang, user, organisations, toast, printReport } = app;
   const id = useId();
   const sources = useMemo(() => adminOrganisations(organisations), [organisations]);
   const first = sources[0];
@@ -242,7 +243,7 @@ function AccessLogs() {
           >
             {sources.map((o) => (
               <option key={o.id} value={String(o.id)}>
-                {o.name || o.file}
+                {organisationName(lang, o) || o.file}
               </option>
             ))}
             <option value={PC}>{t.phHistoryPc}</option>

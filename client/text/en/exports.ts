@@ -20,6 +20,7 @@ export const exports = {
   packStop: 'Stop',
   packDone: 'Audit pack saved: {path}',
   packFailed: 'The audit pack could not be finished: {error}',
+  packNoLines: 'The audit pack was not made: the schedule lines of the accounts could not be read ({error}).',
   packStopped: 'Audit pack stopped after {n} of {total} files, without a manifest: {path}',
   manifestTitle: 'Audit pack of {org}',
   manifestYear: 'Financial year {year}: {from} to {to}',
@@ -28,4 +29,10 @@ export const exports = {
   manifestMade: 'Made on {date} at {time} by {name}',
   manifestFiles:
     '{n} files, each listed with its size in bytes; the lines at the end give their SHA-256 checksums (check them with: sha256sum -c MANIFEST.txt).',
+  // The usual failures of writing a file where the user chose, in words (the {error} of the toasts).
+  eWriteNotHere: 'Nivakha does not write into its own data folder; choose another folder',
+  eDiskFull: 'the drive is full',
+  eNoWriteRight: 'Nivakha may not write in that folder',
+  eReadOnlyDrive: 'the drive can be read but not written to',
+  eFolderGone: 'the folder is not there (was the USB drive taken out?)',
 };

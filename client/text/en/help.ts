@@ -44,7 +44,7 @@ export const help = {
     "The ledger of 101 Donations for May starts with the year's opening balance plus all April donations; each receipt in May then adds to the credit side.",
   helpPageStmtTitle: 'Reports',
   helpPageStmtBody:
-    'The three statements of the year, worked out from every entry of the whole year – what the auditor needs at the year end. Print each one or save it as a PDF.',
+    'The statements of the year, worked out from every entry of the whole year – what the auditor needs at the year end, and the forms a public trust files. Print each one, save it as a PDF, or export it as CSV for a spreadsheet.',
   helpPageStmtIeTitle: 'Income & expenditure',
   helpPageStmtIeBody:
     'Income on the right, expenditure on the left. The difference is the surplus (when income is more) or the deficit (when expenses are more); both sides then show the same total.',
@@ -54,6 +54,18 @@ export const help = {
   helpPageStmtTbTitle: 'Trial balance',
   helpPageStmtTbBody:
     'Every account with a balance, on its debit or credit side. The two totals must be equal; a difference means the opening balances do not tally.',
+  helpPageStmtS8Title: 'Schedule VIII',
+  helpPageStmtS8Body:
+    "The balance sheet in the form a public trust files with the Charity Commissioner: funds and liabilities on the left, property and assets on the right, each account on its line of the schedule. Its totals are the Balance sheet's; the line of the Income and Expenditure Account holds the general fund 505 with the year's surplus added or its deficit taken off.",
+  helpPageStmtS9Title: 'Schedule IX',
+  helpPageStmtS9Body:
+    'The income and expenditure account in the prescribed form: expenditure on the left, income on the right, each account on its line. The surplus or deficit carried over to the balance sheet is the one of Income & expenditure.',
+  helpPageStmtRpTitle: 'Receipts & payments',
+  helpPageStmtRpBody:
+    "What came into cash and bank in the year and what went out, by the account on the other side: the opening cash and bank balances, the receipts, the payments and the closing balances, which are the cash book's and the bank books'. A move between cash and bank is neither a receipt nor a payment; a cancelled entry counts nowhere.",
+  helpPageStmtSchMapTitle: 'Schedule lines',
+  helpPageStmtSchMapBody:
+    'The line of Schedule VIII or IX each account stands on. An account starts on the usual line of its group and code; choose another where it fits better, and the schedules follow at once. Only those who may manage accounts see this table.',
   helpPageAccTitle: 'Chart of Accounts',
   helpPageAccBody:
     'All accounts of the organisation with their type and their opening and closing balances in the year. The code decides the type: for example 101–199 income, 201–299 expenses, 301–339 bank.\n\n' +
@@ -66,7 +78,8 @@ export const help = {
   helpPageYearBody:
     "After the audit, close the year. Closing locks its entries and carries the closing balances of bank, cash, assets, funds and liabilities into the next year's opening balances. The surplus or deficit goes into the general fund 505, and income and expense accounts start again at 0.\n\n" +
     'The year can be closed only when every check is green: the trial balance tallies, every entry lies inside the year, and a backup was taken today. A closed year can be reopened with a reason, corrected and closed again.\n\n' +
-    'To enter older books, add the year before the earliest one.',
+    'To enter older books, add the year before the earliest one.\n\n' +
+    'The audit pack writes every report of the year as PDF and CSV into a folder of its own for the auditor, with a manifest to check the files against.',
   helpPageYearWho: 'Admin and Manager',
   helpPageSetTitle: 'Organisation settings',
   helpPageSetBody: 'The settings of the open organisation. Which tabs you see depends on your role.',

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/gtk/parts.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr const char* kScheme = "app";
 constexpr const char* kResourceRoot = "/in/orvalis/vahro/client";
+// The file names the bundle gives the page font's files.
+constexpr std::string_view kBundledFamily = "hind-vadodara-";
 
 // The update check reads one document from the product's web site, so it is
 // the one address outside the program that the page may connect to. The
@@ -85,5 +88,26 @@ void register_app_scheme(WebKitWebContext* context) {
 }
 
 bool is_app_uri(const char* uri) { return uri != nullptr && std::strncmp(uri, "app://nivakha/", 14) == 0; }
+
+std::vector<std::string> bundled_fonts() {
+  // The page's faces as the web view loads them: each weight and script of
+  // the bundled family in WOFF2, the first of the formats its CSS offers.
+  const std::string folder = std::string(kResourceRoot) + "/assets/";
+  std::vector<std::string> fonts;
+  gchar** names = g_resources_enumerate_children(folder.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (names == nullptr) return fonts;
+  for (gchar** name = names; *name != nullptr; ++name) {
+    std::string_view n(*name);
+    if (!n.starts_with(kBundledFamily) || !n.ends_with(".woff2")) continue;
+    GBytes* bytes = g_resources_lookup_data((folder + *name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    if (bytes == nullptr) continue;
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    fonts.emplace_back(data, size);
+    g_bytes_unref(bytes);
+  }
+  g_strfreev(names);
+  return fonts;
+}
 
 }  // namespace nivakha::shell::gtk

@@ -86,6 +86,7 @@ class GtkShell final : public Shell {
     if (view_ == nullptr) return done("no window");
     print_to_pdf(view_, path, std::move(done));
   }
+  std::vector<std::string> print_fonts() override { return bundled_fonts(); }
   void restart() override;
 
  private:

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/shell.h"
 
@@ -19,6 +20,8 @@ namespace nivakha::shell::gtk {
 inline constexpr const char* kStartUri = "app://nivakha/index.html";
 void register_app_scheme(WebKitWebContext* context);
 bool is_app_uri(const char* uri);
+// The bytes of the page font's files in the bundle.
+std::vector<std::string> bundled_fonts();
 
 // dialogs.cpp
 void run_file_dialog(GtkWindow* parent, GtkFileChooserAction action, const FileDialog& dialog, PathReply reply);

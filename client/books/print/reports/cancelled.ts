@@ -40,8 +40,9 @@ export function cancelledVouchersReport(books: YearBooks, year: FinancialYear, w
     period: rangeAndYear(t, year.start, year.end, year),
     columns: [
       { key: 'sr', heading: t.sr, width: 4 },
-      { key: 'date', heading: t.date, width: 10 },
-      { key: 'vno', heading: t.vno, width: 8 },
+      // Wide enough for a date on one line, as the voucher number's column is for its number.
+      { key: 'date', heading: t.date, width: 11 },
+      { key: 'vno', heading: t.vno, width: 7 },
       { key: 'dr', heading: t.dbDebitAcc, width: 15 },
       { key: 'cr', heading: t.dbCreditAcc, width: 15 },
       { key: 'amount', heading: inRupees(t, t.amount), width: 11, right: true, summed: true, money: AMOUNT },

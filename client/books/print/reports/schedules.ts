@@ -2,11 +2,11 @@
 // headed with the trust's registration number and the year, signed for the trust by a trustee
 // beside the auditor's "As per our report of even date". Schedule VIII is dated as on today, held
 // inside the year, as the balance sheet is; the other two cover the year.
-import type { FinancialYear } from '../../../data/types';
+import type { FinancialYear, Profile } from '../../../data/types';
 import { displayDate } from '../../../domain/dates';
 import { formatAmount } from '../../../domain/money';
 import type { SheetReport } from '../../../state/report';
-import { fill } from '../../../text/catalogue';
+import { fill, type Lang } from '../../../text/catalogue';
 import type { ScheduleStatements, TwoSides } from '../../statements/scheduleRows';
 import { asOnDate } from './statements';
 import type { Words } from './words';
@@ -15,6 +15,11 @@ import type { Words } from './words';
 export interface TrustFacts {
   name: string;
   regNo: string;
+}
+
+/** The organisation as the schedules name it, in the interface language. */
+export function trustFactsOf(org: Profile | null, lang: Lang): TrustFacts {
+  return { name: (lang === 'gu' ? org?.nameGu : org?.nameEn) ?? '', regNo: org?.regNo ?? '' };
 }
 
 /**
