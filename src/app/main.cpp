@@ -1,14 +1,22 @@
 // nivakha: the program. One window on the client, the command table behind
-// it. Opens no database itself and reads no options of its own.
+// it. Opens no database itself. Its one option, --version, prints the
+// version before GTK starts, so it needs no display.
+#include <cstdio>
 #include <optional>
 
 #include "lib/data_folder.h"
 #include "lib/dispatcher.h"
 #include "lib/errors.h"
+#include "lib/program.h"
+#include "lib/version.h"
 #include "shell/bridge.h"
 #include "shell/gtk/gtk_shell.h"
 
 int main(int argc, char** argv) {
+  if (nivakha::version_asked(argc, argv)) {
+    std::printf("nivakha %s\n", nivakha::kVersion);
+    return 0;
+  }
   nivakha::DataFolder folder = nivakha::DataFolder::from_platform();
   nivakha::shell::gtk::Options options;
   try {

@@ -4,7 +4,8 @@
 // gets one reply line {"id": N, "ok": <result>} or {"id": N, "error": "<text>"};
 // events arrive as {"event": "<name>", "payload": <payload>}. Requests may
 // run at the same time and answer out of order. End of input waits for the
-// requests still running, then ends the process.
+// requests still running, then ends the process. --version prints the
+// version and ends.
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -15,6 +16,8 @@
 #include "lib/dispatcher.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
+#include "lib/program.h"
+#include "lib/version.h"
 
 namespace {
 
@@ -59,7 +62,11 @@ class NoWindow : public nivakha::WindowServices {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (nivakha::version_asked(argc, argv)) {
+    std::printf("nivakha-host %s\n", nivakha::kVersion);
+    return 0;
+  }
   std::ios::sync_with_stdio(false);
   StdoutEvents events;
   NoWindow window(events);

@@ -20,7 +20,6 @@ inline constexpr int kInitialWidth = 1366;
 inline constexpr int kInitialHeight = 768;
 inline constexpr int kMinimumWidth = 1024;
 inline constexpr int kMinimumHeight = 640;
-inline constexpr const char* kAppVersion = "2.1.11";
 
 // One entry of a file dialog's type list, e.g. {"PDF", {"pdf"}}.
 struct FileFilter {

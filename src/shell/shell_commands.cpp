@@ -9,6 +9,7 @@
 #include "lib/client_json.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
+#include "lib/version.h"
 
 namespace nivakha::shell {
 namespace {
@@ -104,7 +105,7 @@ using Handler = std::function<std::optional<std::string>(Shell&, const Args&, co
 
 const std::map<std::string, Handler, std::less<>>& table() {
   static const std::map<std::string, Handler, std::less<>> commands = {
-      {"shell_app_version", [](Shell&, const Args&, const Reply&) { return json_string(kAppVersion); }},
+      {"shell_app_version", [](Shell&, const Args&, const Reply&) { return json_string(kVersion); }},
       {"shell_path_separator", [](Shell&, const Args&, const Reply&) { return json_string("/"); }},
       {"shell_documents_folder", [](Shell& s, const Args&, const Reply&) { return json_string(s.documents_folder()); }},
       {"shell_open_url",

@@ -3,7 +3,7 @@
 // window operations, the close flow and the clipboard. They run on the UI
 // thread and never reach the dispatcher.
 //
-//   shell_app_version        {}                                  -> "2.1.11"
+//   shell_app_version        {}                                  -> "2.1.11" (lib/version.h)
 //   shell_path_separator     {}                                  -> "/"
 //   shell_documents_folder   {}                                  -> string
 //   shell_open_url           {url}                               -> null (http, https and mailto only)

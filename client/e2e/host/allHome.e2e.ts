@@ -3,6 +3,7 @@
 // temporary PIN), the organisations page with its search field, a missing file failing its own row
 // while the others fill, the notices column, the backup and add buttons only for an admin, and the
 // settings page's update check against answers the test gives.
+import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -22,6 +23,7 @@ import { expectAccessible } from '../axe';
 import { chromiumPerFile } from '../browser';
 import { type AppRun, callApp, dismissWelcome, startApp, waitForPhase } from './app';
 import { hasText, poll, select, visible } from './gate';
+import { hostProgram } from './paths';
 import { addPcUser, organisationProfile, prepareData, setUpPc } from './prepared';
 
 const chromium = chromiumPerFile();
@@ -214,6 +216,9 @@ describe('the settings page', () => {
     await menu(page, 'settings').click();
     await visible(page.getByRole('button', { name: 'Check for updates' }));
     expect(asked).toBe(0);
+    // The version the program prints for --version.
+    const version = execFileSync(hostProgram, ['--version'], { encoding: 'utf8' }).trim().split(' ')[1];
+    await visible(page.getByText(`Version ${version}`, { exact: true }));
     await expectAccessible(page, 'the settings page');
     await page.getByRole('button', { name: 'Check for updates' }).click();
     await expect

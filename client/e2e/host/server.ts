@@ -10,6 +10,7 @@
 // A restore ends the host as it ends the program: what was still being asked
 // is never answered, and a fresh host starts on the same data folder for the
 // page the test loads next (the program starting afresh).
+import { execFileSync } from 'node:child_process';
 import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import type { AddressInfo } from 'node:net';
@@ -59,14 +60,21 @@ export interface TestServer {
   close(): Promise<void>;
 }
 
-function shellAnswer(cmd: string, options: ServerOptions, dialogs: DialogAnswers): Reply {
+/** The version the host was built with, as the window program reports it. */
+function hostVersion(hostProgram: string): string {
+  return execFileSync(hostProgram, ['--version'], { encoding: 'utf8' })
+    .trim()
+    .replace(/^nivakha-host /, '');
+}
+
+function shellAnswer(cmd: string, options: ServerOptions, dialogs: DialogAnswers, version: string): Reply {
   switch (cmd) {
     case 'shell_choose_folder':
       return { ok: dialogs.folder };
     case 'shell_open_file':
       return { ok: dialogs.file };
     case 'shell_app_version':
-      return { ok: '2.1.11' };
+      return { ok: version };
     case 'shell_path_separator':
       return { ok: '/' };
     case 'shell_documents_folder':
@@ -100,6 +108,7 @@ export async function startServer(options: ServerOptions): Promise<TestServer> {
   const shellCalls: string[] = [];
   const dialogCalls: { cmd: string; args: unknown }[] = [];
   const dialogs: DialogAnswers = { folder: null, file: null };
+  const version = hostVersion(options.hostProgram);
   let restarts = 0;
   const send = (event: string, payload: unknown) => {
     const line = `data: ${JSON.stringify({ event, payload })}\n\n`;
@@ -127,7 +136,7 @@ export async function startServer(options: ServerOptions): Promise<TestServer> {
           if (cmd.startsWith('shell_')) {
             shellCalls.push(cmd);
             if (cmd === 'shell_choose_folder' || cmd === 'shell_open_file') dialogCalls.push({ cmd, args });
-            reply = shellAnswer(cmd, options, dialogs);
+            reply = shellAnswer(cmd, options, dialogs, version);
             if (cmd === 'shell_close') send('close-requested', null);
           } else {
             const asked = host;

@@ -142,7 +142,9 @@ describe('the window', () => {
   it('answers commands through the bridge, and rejects what it does not know', async () => {
     const { driver, dataFolder } = await startProgram();
     expect(await driver.invoke('database_file_name')).toEqual({ ok: 'vahro.db' });
-    expect(await driver.invoke('shell_app_version')).toEqual({ ok: '2.1.11' });
+    // The version the program prints for --version.
+    const version = execFileSync(windowProgram, ['--version'], { encoding: 'utf8' }).trim();
+    expect(await driver.invoke('shell_app_version')).toEqual({ ok: version.replace(/^nivakha /, '') });
     expect(await driver.invoke('shell_path_separator')).toEqual({ ok: '/' });
     // Database commands answer from worker threads.
     expect(await driver.invoke('db_open', { file: 'system' })).toEqual({ ok: null });

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/data_folder.h"
 #include "lib/errors.h"
 #include "lib/json_writer.h"
 #include "shell/gtk/parts.h"
@@ -513,8 +514,13 @@ std::unique_ptr<Shell> create(int argc, char** argv, const Options& options) {
     if (std::string_view(argv[i]) == "--automation") automation = true;
   }
 #endif
+  // The application id names the window (its X class, its Wayland app id)
+  // as the desktop entry in.orvalis.vahro.desktop does, so the dock puts the
+  // window under the entry, with the icon of the same name.
+  g_set_prgname(kAppIdentifier);
   // GTK is given no arguments: the program takes no options of its own.
   gtk_init(nullptr, nullptr);
+  gtk_window_set_default_icon_name(kAppIdentifier);
   return std::make_unique<GtkShell>(argc, argv, automation, options);
 }
 
