@@ -9,7 +9,8 @@ build_dir=${NIVAKHA_BUILD_DIR:-$root/build}
 packages=(cmake g++ make pkg-config git ca-certificates libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev nlohmann-json3-dev libssl-dev libasio-dev libqpdf-dev libharfbuzz-dev libfreetype-dev qpdf
   xvfb xauth poppler-utils imagemagick fonts-noto-core chromium webkit2gtk-driver
-  sqlite3 hyperfine time xdotool)
+  sqlite3 hyperfine time xdotool
+  dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -11,6 +11,11 @@ build_dir=${NIVAKHA_BUILD_DIR:-$root/build}
 echo "== host tests"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
 
+# The Debian package made from this build, checked, and its window started
+# from the unpacked files.
+echo "== the Debian package"
+NIVAKHA_BUILD_DIR="$build_dir" bash "$root/scripts/check-package.sh"
+
 if [ -f "$root/client/vitest.config.ts" ]; then
   # The data layer's tests start the nivakha-host of this build.
   echo "== client checks and tests"
