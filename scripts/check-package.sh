@@ -128,6 +128,9 @@ HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/co
       import -window root "$SHOT"
       if [ "$(convert "$SHOT" -format %k info:)" -gt 500 ]; then
         status=0
+        # The screenshot to look at, once the first drawing has settled.
+        sleep 2
+        import -window root "$SHOT"
         break
       fi
     done
