@@ -218,7 +218,9 @@ describe('the settings page', () => {
     expect(asked).toBe(0);
     // The version the program prints for --version.
     const version = execFileSync(hostProgram, ['--version'], { encoding: 'utf8' }).trim().split(' ')[1];
-    await visible(page.getByText(`Version ${version}`, { exact: true }));
+    await visible(
+      page.getByRole('tabpanel', { name: 'About' }).getByText(`Version ${version}`, { exact: true }),
+    );
     await expectAccessible(page, 'the settings page');
     await page.getByRole('button', { name: 'Check for updates' }).click();
     await expect
