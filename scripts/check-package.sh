@@ -21,7 +21,8 @@ echo "package: $deb"
 version=$("$build_dir/src/nivakha-host" --version)
 version=${version#nivakha-host }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# (A last web view process may still be writing as the folder goes: one more try.)
+trap 'rm -rf "$work" 2>/dev/null || { sleep 2; rm -rf "$work"; }' EXIT
 
 # Fields.
 [ "$(dpkg-deb --field "$deb" Package)" = nivakha ] || fail "the package is not named nivakha"
@@ -84,12 +85,13 @@ grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$unpacked/share/meta
 
 echo "lintian:"
 lintian_status=0
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
 grep -v 'running with root privileges' "$work/lintian" || true
 [ $lintian_status -eq 0 ] && ! grep -q '^E:' "$work/lintian" || fail "lintian found errors"
 
-# Every dependency is a Debian package this machine's lists know, at a version they offer.
-flock /tmp/nivakha-apt.lock apt-get install --simulate --no-install-recommends "$deb" >"$work/apt" 2>&1 || {
+# Every dependency (and recommendation) is a Debian package this machine's lists
+# know, at a version they offer.
+flock /tmp/nivakha-apt.lock apt-get install --simulate "$deb" >"$work/apt" 2>&1 || {
   cat "$work/apt" >&2
   fail "apt cannot meet the package's dependencies"
 }
@@ -138,7 +140,16 @@ HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/co
       echo "the window program did not reach first run; its output:" >&2
       cat "$HOME/out.log" >&2
     fi
+    # The web view helper processes end when the program has gone; wait for
+    # them too, or they may still be writing into the scratch home.
+    helpers=$(pgrep -P "$pid" || true)
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    for _ in $(seq 1 50); do
+      alive=0
+      for helper in $helpers; do kill -0 "$helper" 2>/dev/null && alive=1; done
+      [ $alive -eq 0 ] && break
+      sleep 0.2
+    done
     exit $status' || fail "the unpacked window program did not start into first run"
 echo "package check passed: first run on screen in $shot"

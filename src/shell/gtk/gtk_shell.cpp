@@ -518,7 +518,10 @@ std::unique_ptr<Shell> create(int argc, char** argv, const Options& options) {
   // as the desktop entry in.orvalis.vahro.desktop does, so the dock puts the
   // window under the entry, with the icon of the same name.
   g_set_prgname(kAppIdentifier);
-  // GTK is given no arguments: the program takes no options of its own.
+  // The name people read where GTK names the program (recent files, print jobs).
+  g_set_application_name(kWindowTitle);
+  // GTK is given no arguments: the program's one option, --version, has been
+  // answered before GTK starts (app/main.cpp).
   gtk_init(nullptr, nullptr);
   gtk_window_set_default_icon_name(kAppIdentifier);
   return std::make_unique<GtkShell>(argc, argv, automation, options);
