@@ -49,6 +49,27 @@ export function organisationIdsWithAccess(facts: AccessFacts, userId: number): n
   return facts.access.filter((row) => row.userId === userId && row.active).map((row) => row.organisationId);
 }
 
+/**
+ * The actor is admin wherever the target has an active access row, archived organisations included: only
+ * then may the actor act for the whole of the target's work (switch them off, set their PIN).
+ */
+export function adminWhereverUserWorks(facts: AccessFacts, actorId: number, targetId: number): boolean {
+  return organisationIdsWithAccess(facts, targetId).every((id) => roleIn(facts, actorId, id) === 'admin');
+}
+
+/**
+ * The actor is an active user and admin of every organisation on the PC that is not archived. The PC's
+ * recovery code resets the PIN of any global admin, so only such a user makes or replaces it.
+ */
+export function adminOfEveryOrganisation(facts: AccessFacts, actorId: number): boolean {
+  const listed = facts.files.filter((file) => !file.archived);
+  return (
+    activeUserOf(facts, actorId) !== undefined &&
+    listed.length > 0 &&
+    listed.every((file) => roleIn(facts, actorId, file.id) === 'admin')
+  );
+}
+
 /** The active users whose role in the organisation is admin. */
 export function activeAdminsIn(facts: AccessFacts, organisationId: number): number[] {
   return facts.users

@@ -20,6 +20,8 @@ export function adminRefusalText(refusal: AdminRefusal, place: AdminPlace): Text
       return 'eUserNotHere';
     case 'otherOrganisations':
       return 'eUserOtherOrgs';
+    case 'pinOtherOrganisations':
+      return 'ePinOtherOrgs';
     case 'pinFormat':
       return 'ePinFormat';
   }

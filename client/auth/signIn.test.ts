@@ -57,6 +57,37 @@ describe('sign-in refusals before the PIN is checked', () => {
   });
 });
 
+describe('a sign-in after first run stopped before its setup entry', () => {
+  const asha: User = { ...ravi, id: 1, name: 'Asha', login: 'asha', role: 'admin' };
+  const fast = { iterations: 2 };
+
+  it('finishes it for an admin: a recovery code to show, then the setup entry, last', async () => {
+    const { value } = facts(asha);
+    const { result, writes } = await signIn({ ...value, setupUnfinished: true }, pin, now, fast);
+    expect(result).toMatchObject({
+      kind: 'ok',
+      user: asha,
+      recoveryCode: expect.stringMatching(/^.{4}-.{4}-.{4}-.{4}$/),
+    });
+    expect(writes.map((w) => (w.kind === 'event' ? w.event.action : w.kind))).toEqual([
+      'session',
+      'login',
+      'recoveryHash',
+      'recovery_created',
+      'setup',
+    ]);
+    expect(writes.at(-1)).toMatchObject({
+      event: { userId: 1, entity: 'user', entityId: '1', at: '2025-06-10T10:00:00' },
+    });
+  });
+
+  it('leaves it for an admin to finish when someone else signs in', async () => {
+    const { result, writes } = await signIn({ ...facts(ravi).value, setupUnfinished: true }, pin, now, fast);
+    expect(result).toEqual({ kind: 'ok', user: ravi });
+    expect(writes.map((w) => w.kind)).toEqual(['session', 'event']);
+  });
+});
+
 describe('a wrong PIN', () => {
   it('is logged as a failure of this user before it is answered', async () => {
     const decision = await signIn(facts(ravi).value, '000000', now);

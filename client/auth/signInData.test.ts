@@ -42,6 +42,10 @@ const history = (userId: number) =>
 
 beforeAll(async () => {
   system = await systemConnection();
+  // A PC whose first run finished: an admin's sign-in here finishes nothing.
+  await system.execute(
+    "INSERT INTO audit_log (at, user_id, action, entity, entity_id) VALUES ('2025-06-01T09:00:00', NULL, 'setup', 'user', '0')",
+  );
 });
 
 describe('signing in', () => {

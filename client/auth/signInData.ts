@@ -5,7 +5,7 @@
 import type { Connection } from '../data/connection';
 import { systemConnection } from '../data/connections';
 import { listOrganisationFiles } from '../data/ops/organisations';
-import { lastSignIn, listUsers, pinHashOf, recentEvents } from '../data/ops/users';
+import { lastSignIn, listUsers, pinHashOf, recentEvents, setupUnfinished } from '../data/ops/users';
 import { readSetting } from '../data/session';
 import type { User } from '../data/types';
 import { applyDecision, RECOVERY_HASH_KEY } from './applyWrites';
@@ -60,19 +60,33 @@ export async function readPinWait(userId: number, now: Date): Promise<number> {
   return pinWait(await userEvents(system, userId), now).waitSeconds;
 }
 
-/** A sign-in try with the chosen user's PIN. */
-export async function trySignIn(userId: number, pin: string, now: Date): Promise<SignInResult> {
+/**
+ * A sign-in try with the chosen user's PIN. An admin signing in on a PC whose first run stopped half-way
+ * finishes it, and the answer carries the new recovery code.
+ */
+export async function trySignIn(
+  userId: number,
+  pin: string,
+  now: Date,
+  options: HashOptions = {},
+): Promise<SignInResult> {
   const system = await systemConnection();
-  const [users, events] = await Promise.all([listUsers(system), userEvents(system, userId)]);
+  const [users, events, unfinished] = await Promise.all([
+    listUsers(system),
+    userEvents(system, userId),
+    setupUnfinished(system),
+  ]);
   const user = users.find((candidate) => candidate.id === userId);
   const decision = await signIn(
     {
       user,
       events,
       readPinHash: async () => (await pinHashOf(system, userId)) ?? '',
+      setupUnfinished: unfinished,
     },
     pin,
     now,
+    options,
   );
   return applyDecision(decision);
 }

@@ -130,6 +130,15 @@ describe('resetting a PIN and ending a wait from the Users tab', () => {
     expect(decision).toEqual({ result: { kind: answer }, writes: [] });
   });
 
+  it.each([
+    ['the admin of A, from B', KIRAN, B, ASHA],
+    ['a user who also works in A, from B', KIRAN, B, DEV],
+    ['a user of an archived trust as well', ASHA, A, RAVI],
+  ])('refuses a PIN for %s: the actor is not admin wherever they work', async (_, actor, here, target) => {
+    const decision = await resetPinHere(pc, { actorId: actor, here }, target, '4321', now, fast);
+    expect(decision).toEqual({ result: { kind: 'pinOtherOrganisations' }, writes: [] });
+  });
+
   it('stores only the hash of the temporary PIN, with the must-change flag, and ends the wait', async () => {
     const { result, writes } = await resetPinHere(pc, { actorId: ASHA, here: A }, ASHA, '0042', now, fast);
     expect(result).toEqual({ kind: 'ok' });
@@ -284,6 +293,23 @@ describe('managing a user from the all-organisations home', () => {
       'otherOrganisations',
     ],
     ['making inactive the only admin of A, from B', pc, KIRAN, ASHA, 'deactivate', 'otherOrganisations'],
+    ['resetting the PIN of the admin of A, from B', pc, KIRAN, ASHA, 'resetPin', 'pinOtherOrganisations'],
+    [
+      'resetting the PIN of a user of a trust where the actor is not admin',
+      pc,
+      KIRAN,
+      DEV,
+      'resetPin',
+      'pinOtherOrganisations',
+    ],
+    [
+      'resetting the PIN of a user of an archived trust as well',
+      pc,
+      ASHA,
+      RAVI,
+      'resetPin',
+      'pinOtherOrganisations',
+    ],
     ['ending the wait of a user the actor shares one trust with', pc, KIRAN, DEV, 'endWait', 'ok'],
     ['making active', pc, ASHA, MIRA, 'activate', 'ok'],
     ['making inactive a user of the actor only', pc, ASHA, DEV, 'deactivate', 'ok'],

@@ -10,9 +10,9 @@ import {
   accessRow,
   activeAdminsIn,
   activeUserOf,
+  adminWhereverUserWorks,
   isLastGlobalAdmin,
   openableOrganisation,
-  organisationIdsWithAccess,
   roleIn,
   userOf,
   withAccess,
@@ -27,7 +27,14 @@ import type { Decision, Write } from './writes';
 
 /** The refusals of user and access management; screens turn them into texts (adminMessages.ts). */
 export type AdminRefusal =
-  'notAllowed' | 'noTrust' | 'self' | 'lastAdmin' | 'notHere' | 'otherOrganisations' | 'pinFormat';
+  | 'notAllowed'
+  | 'noTrust'
+  | 'self'
+  | 'lastAdmin'
+  | 'notHere'
+  | 'otherOrganisations'
+  | 'pinOtherOrganisations'
+  | 'pinFormat';
 
 export type AdminResult = { kind: 'ok' } | { kind: AdminRefusal };
 
@@ -120,9 +127,7 @@ export function setActiveHere(
   }
   if (!hasRoleHere(facts, targetId, tab.here)) return refuse('notHere');
   if (!active) {
-    const elsewhere = organisationIdsWithAccess(facts, targetId);
-    if (elsewhere.some((id) => roleIn(facts, tab.actorId, id) !== 'admin'))
-      return refuse('otherOrganisations');
+    if (!adminWhereverUserWorks(facts, tab.actorId, targetId)) return refuse('otherOrganisations');
     const admins = activeAdminsIn(facts, tab.here);
     if (admins.length === 1 && admins[0] === targetId) return refuse('lastAdmin');
   }
@@ -135,7 +140,9 @@ export function setActiveHere(
 
 /**
  * A temporary PIN for a user with a role here: stored as a hash with the must-change flag, and the user's
- * wait ended. The PIN itself goes nowhere but into the hash.
+ * wait ended. Whoever sets a PIN can sign in as that user and open all they may open, so the actor must be
+ * admin wherever the target works (archived organisations included). The PIN itself goes nowhere but into
+ * the hash.
  */
 export async function resetPinHere(
   facts: AccessFacts,
@@ -147,6 +154,7 @@ export async function resetPinHere(
 ): Promise<Decision<AdminResult>> {
   if (!mayManageHere(facts, tab)) return refuse('notAllowed');
   if (!hasRoleHere(facts, targetId, tab.here)) return refuse('notHere');
+  if (!adminWhereverUserWorks(facts, tab.actorId, targetId)) return refuse('pinOtherOrganisations');
   if (pinError(pin) !== null) return refuse('pinFormat');
   const pinHash = await hashPin(pin, iterations, random);
   return ok([

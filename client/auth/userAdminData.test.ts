@@ -17,6 +17,7 @@ import {
   addUserInTab,
   changeAccessInTab,
   endWaitInTab,
+  makeRecoveryCodeInTab,
   manageUserFromHome,
   readUsersView,
   resetPinInTab,
@@ -144,6 +145,48 @@ describe('the Users tab', () => {
       ['pin_reset', ids.asha],
     ]);
     expect(logged.map((row) => row.text).join()).not.toContain('0042');
+  });
+
+  it('sets no PIN and makes no recovery code for a user who works where the actor is not admin', async () => {
+    // Ila works in B and in C, which was archived since; Kiran is admin of B alone, Asha of A and B.
+    const C = 3;
+    await ensureOrganisationListed(system, 'org-003.db', '2025-06-01T09:00:00');
+    await user('ila', 'dataEntry', [
+      [B, 'dataEntry'],
+      [C, 'dataEntry'],
+    ]);
+    await system.execute('UPDATE organisation_file SET archived = 1 WHERE id = $1', [C]);
+    const recoveryHash = () => system.select("SELECT value FROM setting WHERE key = 'recovery.hash'");
+    const [entries, hash] = [await count('SELECT count(*) AS n FROM audit_log'), await recoveryHash()];
+    const kiranInB = { actorId: ids.kiran!, here: B };
+    await useBooksFile('org-002.db');
+    try {
+      // Whoever sets Asha's PIN signs in as her and opens A; Dev works in A too.
+      for (const target of [ids.asha!, ids.dev!, ids.ila!])
+        expect(await resetPinInTab(kiranInB, target, '1111', at(8), fast), `user ${target}`).toEqual({
+          kind: 'pinOtherOrganisations',
+        });
+      // The recovery code resets the PIN of any global admin: only an admin of A and B makes it.
+      expect(await makeRecoveryCodeInTab(kiranInB, at(8), fast)).toBeNull();
+    } finally {
+      await useBooksFile(books.file);
+    }
+    for (const [actor, target] of [
+      [ids.kiran!, ids.asha!],
+      [ids.kiran!, ids.dev!],
+      [ids.asha!, ids.ila!],
+    ] as const)
+      expect(await manageUserFromHome(actor, target, 'resetPin', at(8), '1111', fast)).toEqual({
+        kind: 'pinOtherOrganisations',
+      });
+    expect(await count('SELECT count(*) AS n FROM audit_log')).toBe(entries);
+    expect(await recoveryHash()).toEqual(hash);
+
+    // Om works in B alone: Kiran may. Asha, admin of every organisation listed, makes the code.
+    expect(await manageUserFromHome(ids.kiran!, ids.om!, 'resetPin', at(8), '2222', fast)).toEqual({
+      kind: 'ok',
+    });
+    expect(await makeRecoveryCodeInTab(inA(), at(8), fast)).toMatch(/^[0-9A-Z]{4}(-[0-9A-Z]{4}){3}$/);
   });
 
   it('keeps a user of a trust where the actor is not admin, but lets the access here go', async () => {

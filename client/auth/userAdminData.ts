@@ -8,7 +8,7 @@ import { listAccess, listOrganisationFiles } from '../data/ops/organisations';
 import { listUsers, recentEventsOfUsers } from '../data/ops/users';
 import { readSetting } from '../data/session';
 import type { AccessFacts } from './accessFacts';
-import { activeUserOf, roleIn } from './accessFacts';
+import { adminOfEveryOrganisation } from './accessFacts';
 import { applyDecision, RECOVERY_HASH_KEY } from './applyWrites';
 import type { HashOptions } from './pinHash';
 import { createRecoveryCode } from './recovery';
@@ -117,17 +117,18 @@ export async function changeAccessInTab(
   return applyDecision(changeAccessHere(facts, tab, open, targetId, change));
 }
 
-/** A new recovery code made from the tab, for the actor to see once; null when their role here may not. */
+/**
+ * A new recovery code made from the tab, for the actor to see once; null unless the actor is admin of every
+ * organisation on the PC that is not archived (the code resets the PIN of any global admin).
+ */
 export async function makeRecoveryCodeInTab(
   tab: TabActor,
   now: Date,
   options?: HashOptions,
 ): Promise<string | null> {
   const { facts, open } = await tabFacts();
-  const role =
-    open === tab.here && activeUserOf(facts, tab.actorId) ? roleIn(facts, tab.actorId, tab.here) : null;
-  if (role === null) return null;
-  const decision = await createRecoveryCode({ id: tab.actorId, role }, now, options);
+  if (open !== tab.here || !adminOfEveryOrganisation(facts, tab.actorId)) return null;
+  const decision = await createRecoveryCode({ id: tab.actorId, role: 'admin' }, now, options);
   const result = await applyDecision(decision);
   return result.kind === 'ok' ? result.code : null;
 }

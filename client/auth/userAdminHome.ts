@@ -8,6 +8,7 @@ import {
   accessRow,
   activeAdminsIn,
   activeUserOf,
+  adminWhereverUserWorks,
   isLastGlobalAdmin,
   openableOrganisation,
   organisationsOfUser,
@@ -67,7 +68,8 @@ export function mayManageFromHome(facts: AccessFacts, actorId: number, targetId:
 
 /**
  * One action of the home's manage dialog. A reset PIN is stored as a hash with the must-change flag and
- * ends the wait, like ending the wait itself.
+ * ends the wait, like ending the wait itself; only an actor who is admin wherever the target works (archived
+ * organisations included) sets one.
  */
 export async function manageFromHome(
   facts: AccessFacts,
@@ -86,6 +88,7 @@ export async function manageFromHome(
     case 'endWait':
       return ok([session, cleared]);
     case 'resetPin': {
+      if (!adminWhereverUserWorks(facts, actorId, targetId)) return refuse('pinOtherOrganisations');
       if (pinError(pin) !== null) return refuse('pinFormat');
       const pinHash = await hashPin(pin, iterations, random);
       return ok([session, { kind: 'pinHash', userId: targetId, pinHash, mustChangePin: true }, cleared]);

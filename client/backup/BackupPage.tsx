@@ -139,6 +139,12 @@ export function BackupPage() {
     } else if (outcome.kind === 'failed') {
       app.toast(tx('backupFailed', { error: writeFailureText(t, outcome.error) }));
       setVersion((v) => v + 1);
+    } else if (outcome.kind === 'notRecorded') {
+      app.toast(
+        tx('backupNotRecorded', { org: outcome.names.join(', '), error: writeFailureText(t, outcome.error) }),
+      );
+      setVersion((v) => v + 1);
+      void app.refreshOrganisations();
     }
   };
 

@@ -44,6 +44,13 @@ export function useBackupOne(): { busy: boolean; backUp: (organisation: Organisa
       app.toast(app.tx('errNotAllowed'));
     } else if (outcome.kind === 'failed') {
       app.toast(app.tx('backupFailed', { error: writeFailureText(app.t, outcome.error) }));
+    } else if (outcome.kind === 'notRecorded') {
+      app.toast(
+        app.tx('backupNotRecorded', {
+          org: outcome.names.join(', '),
+          error: writeFailureText(app.t, outcome.error),
+        }),
+      );
     }
     reading.refresh();
   };

@@ -3,8 +3,9 @@
 // fixed seed across the whole length of an undisturbed backup, then starts a fresh host on the same
 // files, opens the books as the program does, and checks: the target folder holds only whole backups
 // (the host's own check of a backup passes) and no file under a backup's name that is not one; the
-// books are as before the backup began; `backup.lastAt` names only a backup that exists; and the
-// next backup into the folder clears what the killed one left. The figures are printed.
+// books are as before the backup began; `backup.lastAt` names only a backup that exists and whose entry
+// is in the books' log; and the next backup into the folder clears what the killed one left. The figures
+// are printed. A kill just after the copies and before the entry is tried on purpose as well.
 import { cpSync, existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -53,8 +54,14 @@ function random(seed: number) {
   };
 }
 
-/** A host on a data home, with the data layer routed to it; once it is gone every command fails at once. */
-async function startHostOn(home: string): Promise<HostProcess> {
+/**
+ * A host on a data home, with the data layer routed to it; once it is gone every command fails at once.
+ * `killAfter` picks a command after whose reply the host is killed, before the caller hears the reply.
+ */
+async function startHostOn(
+  home: string,
+  killAfter?: (cmd: string, args: Record<string, unknown>) => boolean,
+): Promise<HostProcess> {
   // The connections to the host before it are forgotten (their closing cannot reach it).
   await closeBooks().catch(() => undefined);
   await closeSystem().catch(() => undefined);
@@ -64,6 +71,10 @@ async function startHostOn(home: string): Promise<HostProcess> {
   setTransport(async (cmd, args) => {
     if (gone) throw 'the host has ended';
     const reply = await host.invoke(cmd, args);
+    if (killAfter?.(cmd, args)) {
+      gone = true;
+      await host.kill();
+    }
     if ('error' in reply) throw reply.error;
     return reply.ok;
   });
@@ -146,6 +157,34 @@ function report(title: string, kills: { delay: number; outcome: string }[], outc
   console.log([`${title}:`, ...lines, JSON.stringify(Object.fromEntries(outcomes))].join('\n'));
 }
 
+describe('killed between the copy and its entry', () => {
+  it('leaves a whole backup that does not count: the next opening puts the date back', async () => {
+    const actor = { id: admin, role: 'admin' as const, active: true };
+    const home = temp('nivakha-kill-run-');
+    cpSync(template, home, { recursive: true });
+    const usb = temp('nivakha-kill-stick-');
+    // Killed as soon as the system file's copy is written, the last step before the entry.
+    const isSystemCopy = (cmd: string, args: Record<string, unknown>) =>
+      cmd === 'db_execute' &&
+      String(args.query).startsWith('VACUUM INTO') &&
+      String((args.values as unknown[])[0]).endsWith('.system.db');
+    await startHostOn(home, isSystemCopy);
+    expect((await backupNow({ actor, folder: usb, now: NOW }))?.kind).toBe('failed');
+    const name = '001-ABC-20260312-101502.db';
+    expect(readdirSync(usb).sort()).toEqual([name, name.replace(/\.db$/, '.system.db')]);
+
+    const next = await startHostOn(home);
+    expect(await whole(path.join(usb, name))).toEqual({ books: true, system: true });
+    const books = await booksConnection();
+    await settleBackupUnderWay(books);
+    expect(await readSetting(books, LAST_BACKUP_KEY)).toBe(PREVIOUS);
+    expect(await readSetting(books, BACKUP_UNDER_WAY_KEY)).toBeNull();
+    expect(await books.select("SELECT id FROM audit_log WHERE action = 'backup'")).toEqual([]);
+    expect(await booksDigest(books)).toBe(digest);
+    await next.stop();
+  }, 120_000);
+});
+
 describe('killed at random moments', () => {
   it(`during "Back up now" (${RUNS_NOW} runs)`, async () => {
     const actor = { id: admin, role: 'admin' as const, active: true };
@@ -175,7 +214,13 @@ describe('killed at random moments', () => {
       expect(await booksDigest(books), `run ${i}`).toBe(digest);
       const lastAt = await readSetting(books, LAST_BACKUP_KEY);
       expect([PREVIOUS, '2026-03-12T10:15:02'], `run ${i}`).toContain(lastAt);
-      if (lastAt !== PREVIOUS) expect(copy?.books, `run ${i}`).toBe(true);
+      if (lastAt !== PREVIOUS) {
+        expect(copy?.books, `run ${i}`).toBe(true);
+        expect(
+          await books.select("SELECT id FROM audit_log WHERE action = 'backup'"),
+          `run ${i}`,
+        ).toHaveLength(1);
+      }
       expect(await readSetting(books, BACKUP_UNDER_WAY_KEY), `run ${i}`).toBeNull();
       const outcome = !copy
         ? hidden.length > 0

@@ -1,6 +1,8 @@
 // Backups against a real nivakha-host: "Back up now" with its files, audit row and date; the runs
-// over several organisations; the automatic copies at close with their keys and pruning; a backup
-// a crash interrupted, settled at the next opening.
+// over several organisations; a backup whose audit row cannot be written, which does not count; the
+// automatic copies at close with their keys and pruning; a backup a crash interrupted, settled at the
+// next opening.
+import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -24,6 +26,7 @@ import { mirrorUsers } from '../data/ops/userMove';
 import { listUsers } from '../data/ops/users';
 import { readSetting, writeSetting } from '../data/session';
 import { startTestHost } from '../data/testHost';
+import { requireFile, sqlTool } from '../e2e/host/paths';
 import { backupRuns } from './backupRuns';
 import { type Actor, autoBackup, backupKeyFor, backupNow, backupSeveral, closeTimeCopies } from './backups';
 import { closeWork, markRestoreCarriedOut, rememberOpened, setCloseBackupRunner } from './closeWork';
@@ -49,6 +52,23 @@ let asha: Actor;
 let mira: Actor;
 /** 10:15:02 on 12 March 2026, local time. */
 const NOW = new Date(2026, 2, 12, 10, 15, 2);
+
+/**
+ * Makes the writes of one table of a data file fail while `when` holds for the new row, until the returned
+ * function is called: triggers written into the file outside the command channel.
+ */
+function failWrites(file: string, table: string, when: string): () => void {
+  const run = (sql: string) => execFileSync(requireFile(sqlTool), [path.join(host.dataFolder, file), sql]);
+  const raise = `WHEN ${when} BEGIN SELECT RAISE(ABORT, 'a write made to fail by the test'); END;`;
+  const [insert, update] = [`test_fault_${table}_insert`, `test_fault_${table}_update`];
+  run(
+    `CREATE TRIGGER ${insert} BEFORE INSERT ON "${table}" ${raise} ` +
+      `CREATE TRIGGER ${update} BEFORE UPDATE ON "${table}" ${raise}`,
+  );
+  return () => run(`DROP TRIGGER ${insert}; DROP TRIGGER ${update};`);
+}
+const FAULT = 'error returned from database: a write made to fail by the test';
+const BACKUP_ROW = "NEW.action = 'backup'";
 
 const auditRows = (c: Connection) =>
   c.select<{ user_id: number; new_json: string }>(
@@ -153,18 +173,23 @@ describe('back up now', () => {
 });
 
 describe('a backup a crash interrupted', () => {
-  it('keeps its date only when a whole copy lies at its path, and the note goes at the next opening', async () => {
+  it('keeps its date only when its entry names its copy, and the note goes at the next opening', async () => {
     const usb = usbFolder();
-    for (const copied of [false, true]) {
+    for (const stage of ['begun', 'copied', 'recorded'] as const) {
       await writeSetting(books, LAST_BACKUP_KEY, '2026-03-01T08:00:00');
-      const target = path.join(usb, `001-ABC-crash-${copied}.db`);
+      const target = path.join(usb, `001-ABC-crash-${stage}.db`);
       await beginBackup(books, target, '2026-03-12T10:00:00');
-      if (copied) await vacuumInto(books, target);
-      expect(await honestLastBackupAt(books)).toBe(copied ? '2026-03-12T10:00:00' : '2026-03-01T08:00:00');
+      if (stage !== 'begun') await vacuumInto(books, target);
+      if (stage === 'recorded')
+        await books.execute(
+          "INSERT INTO audit_log (at, user_id, action, entity, new_json) VALUES ('2026-03-12T10:00:00', $1, 'backup', 'database', $2)",
+          [asha.id, JSON.stringify({ path: target })],
+        );
+      // A whole copy whose entry never reached the log does not count.
+      const counted = stage === 'recorded' ? '2026-03-12T10:00:00' : '2026-03-01T08:00:00';
+      expect(await honestLastBackupAt(books), stage).toBe(counted);
       await settleBackupUnderWay(books);
-      expect(await readSetting(books, LAST_BACKUP_KEY)).toBe(
-        copied ? '2026-03-12T10:00:00' : '2026-03-01T08:00:00',
-      );
+      expect(await readSetting(books, LAST_BACKUP_KEY), stage).toBe(counted);
       expect(await readSetting(books, BACKUP_UNDER_WAY_KEY)).toBeNull();
     }
     // Never backed up before, and the copy never made: no date at all.
@@ -172,6 +197,78 @@ describe('a backup a crash interrupted', () => {
     await beginBackup(books, path.join(usb, 'never.db'), '2026-03-12T10:00:00');
     await settleBackupUnderWay(books);
     expect(await readSetting(books, LAST_BACKUP_KEY)).toBeNull();
+  });
+});
+
+describe('a backup whose entry cannot be written', () => {
+  const PREVIOUS = '2026-03-01T08:00:00';
+
+  it('puts the date from before back; when even that fails, the next opening does', async () => {
+    await writeSetting(books, LAST_BACKUP_KEY, PREVIOUS);
+    const usb = usbFolder();
+    let heal = failWrites('vahro.db', 'audit_log', BACKUP_ROW);
+    try {
+      expect(await backupNow({ actor: asha, folder: usb, now: NOW })).toEqual({
+        kind: 'failed',
+        error: FAULT,
+      });
+    } finally {
+      heal();
+    }
+    // The copy is whole, but without its entry it is no backup of record.
+    expect(readdirSync(usb)).toContain('001-ABC-20260312-101502.db');
+    expect(await readSetting(books, LAST_BACKUP_KEY)).toBe(PREVIOUS);
+    expect(await readSetting(books, BACKUP_UNDER_WAY_KEY)).toBeNull();
+
+    // The date cannot be put back either: the note stays, and what is shown is the date from before.
+    const later = new Date(2026, 2, 12, 11, 0, 0);
+    heal = failWrites('vahro.db', 'audit_log', BACKUP_ROW);
+    const healSetting = failWrites(
+      'vahro.db',
+      'setting',
+      `NEW.key = 'backup.lastAt' AND NEW.value = '${PREVIOUS}'`,
+    );
+    try {
+      expect(await backupNow({ actor: asha, folder: usb, now: later })).toEqual({
+        kind: 'failed',
+        error: FAULT,
+      });
+      expect(await readSetting(books, LAST_BACKUP_KEY)).toBe('2026-03-12T11:00:00');
+      expect(await readSetting(books, BACKUP_UNDER_WAY_KEY)).not.toBeNull();
+      expect(await honestLastBackupAt(books)).toBe(PREVIOUS);
+    } finally {
+      heal();
+      healSetting();
+    }
+    await settleBackupUnderWay(books);
+    expect(await readSetting(books, LAST_BACKUP_KEY)).toBe(PREVIOUS);
+    expect(await readSetting(books, BACKUP_UNDER_WAY_KEY)).toBeNull();
+  });
+
+  it('in a run over several, puts back only the organisations whose entry failed, and names them', async () => {
+    await writeSetting(books, LAST_BACKUP_KEY, PREVIOUS);
+    await writeSetting(seva, LAST_BACKUP_KEY, PREVIOUS);
+    const usb = usbFolder();
+    const chosen = [
+      { file: 'vahro.db', name: 'Village Water Trust' },
+      { file: 'org-002.db', name: 'Seva Trust' },
+    ];
+    const heal = failWrites('org-002.db', 'audit_log', BACKUP_ROW);
+    try {
+      expect(await backupSeveral({ actor: asha, chosen, folder: usb, now: NOW })).toEqual({
+        kind: 'notRecorded',
+        names: ['Seva Trust'],
+        error: FAULT,
+      });
+    } finally {
+      heal();
+    }
+    expect(await readSetting(books, LAST_BACKUP_KEY)).toBe('2026-03-12T10:15:02');
+    expect(JSON.parse((await auditRows(books)).at(-1)!.new_json).path).toBe(
+      path.join(usb, '001-ABC-20260312-101502.db'),
+    );
+    expect(await readSetting(seva, LAST_BACKUP_KEY)).toBe(PREVIOUS);
+    for (const c of [books, seva]) expect(await readSetting(c, BACKUP_UNDER_WAY_KEY)).toBeNull();
   });
 });
 

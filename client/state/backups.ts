@@ -5,8 +5,9 @@
 //
 // `backup.lastAt` stays honest: the books carry the new date before the copy (so the copy carries
 // it), a note of the backup under way names the date before it and the copy's path, and the note
-// goes once the copy is whole. A failure puts the date before back; a crash leaves the note, which
-// the next opening of the books settles (data/ops/backups.ts).
+// goes once the copy is whole and its `backup` entry is in the books' log: a backup counts only
+// then. A failure before that puts the date before back; a crash, or a failure to put the date
+// back, leaves the note, which the next opening of the books settles (data/ops/backups.ts).
 import { may } from '../auth/permissions';
 import { backupFileName, newBackupKey, pruneAutoBackups, systemCompanion } from '../data/backupNames';
 import { type Connection, failureText } from '../data/connection';
@@ -49,7 +50,11 @@ export interface Actor {
 export type BackupRefusal =
   { kind: 'notAllowed' } | { kind: 'folderRequired' } | { kind: 'failed'; error: string };
 export type BackupNowOutcome = { kind: 'ok'; path: string; folder: string } | BackupRefusal;
-export type BackupSeveralOutcome = { kind: 'ok'; paths: string[]; folder: string } | BackupRefusal;
+export type BackupSeveralOutcome =
+  | { kind: 'ok'; paths: string[]; folder: string }
+  | BackupRefusal
+  /** Every copy is whole, but the entries of these organisations failed: their backups do not count. */
+  | { kind: 'notRecorded'; names: string[]; error: string };
 
 /** The folder setting of the system file: the folder chosen last for a backup made by hand. */
 export const BACKUP_FOLDER_KEY = 'backup.folder';
@@ -155,8 +160,9 @@ async function backupOpenOrganisation(
       data: { path, system: systemCompanion(path) },
     });
   } catch (e) {
-    // The copy is whole and its date stays; only its record failed.
-    await finishBackup(books).catch(() => undefined);
+    // Without its entry the backup does not count: the date from before comes back. Should that
+    // fail too, the note stays, and the next opening finds no entry naming the copy.
+    await undoBackup(books, previous).catch(() => undefined);
     return { kind: 'failed', error: failureText(e) };
   }
   await finishBackup(books).catch(() => undefined);
@@ -270,8 +276,10 @@ async function copySeveral(
     for (const run of runs) await undoBackup(run.books, run.previous).catch(() => undefined);
     return { kind: 'failed', error: failureText(e) };
   }
+  // Each organisation's backup counts only with its entry; those whose entry failed go back.
+  const notRecorded: string[] = [];
   let failure: string | null = null;
-  for (const run of runs) {
+  for (const [i, run] of runs.entries()) {
     try {
       await writeEvent(run.books, {
         at,
@@ -283,10 +291,13 @@ async function copySeveral(
       });
     } catch (e) {
       failure ??= failureText(e);
+      notRecorded.push(opened[i]!.chosen.name);
+      await undoBackup(run.books, run.previous).catch(() => undefined);
+      continue;
     }
     await finishBackup(run.books).catch(() => undefined);
   }
-  if (failure !== null) return { kind: 'failed', error: failure };
+  if (failure !== null) return { kind: 'notRecorded', names: notRecorded, error: failure };
   return { kind: 'ok', paths: runs.map((r) => r.path), folder };
 }
 

@@ -6,7 +6,7 @@ const langs: Lang[] = ['gu', 'en'];
 
 describe('catalogue shape', () => {
   it.each(langs)('the %s half holds exactly the reference keys, in catalogue order', (lang) => {
-    expect(catalogueKeys).toHaveLength(1405);
+    expect(catalogueKeys).toHaveLength(1409);
     expect(Object.keys(catalogue[lang])).toEqual(catalogueKeys);
   });
 

@@ -1,5 +1,5 @@
 // The recovery card of the Users tab: whether a recovery code exists, and making one (replacing an old
-// one asks first). The new code is shown once, in a dialog that only Continue closes; it is kept nowhere
+// one asks first), for an Admin of every organisation on the PC alone. The new code is shown once, in a dialog that only Continue closes; it is kept nowhere
 // but in that dialog's state, which goes when it closes.
 import '../controls/gate.css';
 import { useId, useState } from 'react';
@@ -15,10 +15,13 @@ import { useWriteRunner } from '../state/writeRunner';
 export function RecoveryCard({
   here,
   exists,
+  mayMake,
   onMade,
 }: {
   here: number;
   exists: boolean;
+  /** The user is Admin of every organisation on the PC that is not archived. */
+  mayMake: boolean;
   /** A code was made: the screen reads again. */
   onMade: () => void;
 }) {
@@ -44,15 +47,19 @@ export function RecoveryCard({
       <CardHelpButton t={t} topic="recoveryCard" onOpen={(topic) => openHelp(topic)} />
       <h2 id="recovery-card-title">{t.recoveryTitle}</h2>
       {exists ? <p>{t.recoveryHave}</p> : <p className="users-warning">{t.recoveryMissing}</p>}
-      <div className="users-card-actions">
-        <BusyButton
-          busy={runner.busy}
-          kind={exists ? 'plain' : 'primary'}
-          onClick={() => (exists ? setAsking(true) : void make())}
-        >
-          {exists ? t.recoveryReplace : t.recoveryCreate}
-        </BusyButton>
-      </div>
+      {mayMake ? (
+        <div className="users-card-actions">
+          <BusyButton
+            busy={runner.busy}
+            kind={exists ? 'plain' : 'primary'}
+            onClick={() => (exists ? setAsking(true) : void make())}
+          >
+            {exists ? t.recoveryReplace : t.recoveryCreate}
+          </BusyButton>
+        </div>
+      ) : (
+        <p className="muted">{t.recoveryAdminsOnly}</p>
+      )}
       {asking ? (
         <ConfirmDialog
           title={t.recoveryReplaceTitle}

@@ -1,5 +1,6 @@
 // The sign-in screen: who is signing in, their PIN, and the waits after wrong tries. From here a user with
-// a temporary PIN goes on to choose a new one, and an Admin who forgot the PIN to the recovery form.
+// a temporary PIN goes on to choose a new one, an Admin who forgot the PIN to the recovery form, and the
+// Admin whose sign-in finished a first run that stopped half-way to the new recovery code.
 import { useCallback, useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { failureText } from '../data/connection';
 import type { User } from '../data/types';
@@ -27,6 +28,7 @@ type Mode =
   | { kind: 'signIn' }
   | { kind: 'pinChange'; user: User }
   | { kind: 'recover' }
+  /** A recovery code to show once: after a recovery, or made as this sign-in finished first run. */
   | { kind: 'recovered'; admin: User; code: string };
 
 const shown = (t: TextTable, message: Message) => fill(t[message.key], message.params);
@@ -83,12 +85,24 @@ export function SignIn() {
           onBack={() => setMode({ kind: 'signIn' })}
         />
       ) : mode.kind === 'recovered' ? (
-        <RecoveryView code={mode.code} busy={finishing} onContinue={() => void finish(mode.admin)} />
+        <RecoveryView
+          code={mode.code}
+          busy={finishing}
+          onContinue={() =>
+            mode.admin.mustChangePin
+              ? setMode({ kind: 'pinChange', user: mode.admin })
+              : void finish(mode.admin)
+          }
+        />
       ) : facts ? (
         <SignInForm
           facts={facts}
-          onSignedIn={(user) =>
-            user.mustChangePin ? setMode({ kind: 'pinChange', user }) : void finish(user)
+          onSignedIn={(user, recoveryCode) =>
+            recoveryCode !== undefined
+              ? setMode({ kind: 'recovered', admin: user, code: recoveryCode })
+              : user.mustChangePin
+                ? setMode({ kind: 'pinChange', user })
+                : void finish(user)
           }
           onForgot={() => setMode({ kind: 'recover' })}
         />
@@ -107,7 +121,8 @@ function SignInForm({
   onForgot,
 }: {
   facts: SignInScreenFacts;
-  onSignedIn: (user: User) => void;
+  /** recoveryCode: the sign-in finished a first run that stopped half-way, and this code is to be shown. */
+  onSignedIn: (user: User, recoveryCode?: string) => void;
   onForgot: () => void;
 }) {
   const { t, toast } = useApp();
@@ -167,7 +182,7 @@ function SignInForm({
     try {
       const result = await trySignIn(chosenId, pin, new Date());
       if (result.kind === 'ok') {
-        onSignedIn(result.user);
+        onSignedIn(result.user, result.recoveryCode);
         return;
       }
       // A wait is shown from the polled wait alone, so that it goes away when the wait ends.

@@ -5,6 +5,7 @@
 // again after each, refused or not.
 import './users.css';
 import { useState } from 'react';
+import { adminOfEveryOrganisation } from '../auth/accessFacts';
 import { adminRefusalText, type AdminPlace } from '../auth/adminMessages';
 import { roleTextKey, type Role } from '../auth/roles';
 import type { AdminResult } from '../auth/userAdmin';
@@ -243,7 +244,12 @@ export function UsersTab() {
 
       <div className="users-cards-row">
         <AddUserCard here={here} onAdded={() => void reload()} />
-        <RecoveryCard here={here} exists={view?.recoveryExists ?? false} onMade={() => void reload()} />
+        <RecoveryCard
+          here={here}
+          exists={view?.recoveryExists ?? false}
+          mayMake={view !== null && adminOfEveryOrganisation(view, user.id)}
+          onMade={() => void reload()}
+        />
       </div>
       <PermissionTable />
 

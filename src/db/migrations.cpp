@@ -29,6 +29,7 @@ const std::map<std::int64_t, std::string_view> kBooksDescriptions = {
     {14, "contacts"},
     {15, "writes outside the views"},
     {16, "audit log paging"},
+    {17, "a change of an account's side keeps every year's figures"},
 };
 
 const std::map<std::int64_t, std::string_view> kSystemDescriptions = {

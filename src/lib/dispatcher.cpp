@@ -104,8 +104,13 @@ struct Dispatcher::Command {
   Handler handler;  // empty: reserved, arrives with its feature
 };
 
-Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& window, db::DbState::Options db_options)
-    : folder_(folder), events_(events), window_(window), db_(std::move(folder), events, db_options) {
+Dispatcher::Dispatcher(DataFolder folder, EventSink& events, WindowServices& window, db::DbState::Options db_options,
+                       WorkerPool::ThreadStarter start_thread)
+    : folder_(folder),
+      events_(events),
+      window_(window),
+      db_(std::move(folder), events, db_options),
+      workers_(64, std::move(start_thread)) {
   auto file = [](const nlohmann::json& a) { return a.at("file").get<std::string>(); };
   table_ = {
       {"db_open",
@@ -352,7 +357,12 @@ void Dispatcher::invoke(const std::string& command, const nlohmann::json& args, 
     if (result) reply(true, std::move(*result));
   };
   if (c->async) {
-    workers_.post(std::move(run));
+    try {
+      workers_.post(std::move(run));
+    } catch (const std::exception& e) {
+      // No thread could be started for it: the command never ran.
+      reply(false, e.what());
+    }
   } else {
     run();
   }

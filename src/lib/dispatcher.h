@@ -26,14 +26,17 @@ using Reply = std::function<void(bool ok, std::string&& text)>;
 
 class Dispatcher {
  public:
-  Dispatcher(DataFolder folder, EventSink& events, WindowServices& window, db::DbState::Options db_options = {});
+  // start_thread: how the worker pool starts its threads (empty: std::thread).
+  Dispatcher(DataFolder folder, EventSink& events, WindowServices& window, db::DbState::Options db_options = {},
+             WorkerPool::ThreadStarter start_thread = {});
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
   ~Dispatcher();
 
   // Runs a command. Database commands, save_pdf, write_text_file and
-  // hash_file run on worker threads and reply from there; every other
-  // command runs and replies before invoke returns. reply is called exactly
+  // hash_file run on worker threads and reply from there (or at once with an
+  // error when no thread can be started for them); every other command runs
+  // and replies before invoke returns. reply is called exactly
   // once, unless the command ends the process (a restore).
   void invoke(const std::string& command, const nlohmann::json& args, const Reply& reply);
   // Same, with the arguments as JSON text (malformed text is an argument error).

@@ -1,11 +1,21 @@
 #include "lib/worker_pool.h"
 
 #include <chrono>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace nivakha {
 
-WorkerPool::WorkerPool(unsigned max_threads) : max_threads_(max_threads == 0 ? 1 : max_threads) {}
+namespace {
+
+void start_detached(std::function<void()> body) { std::thread(std::move(body)).detach(); }
+
+}  // namespace
+
+WorkerPool::WorkerPool(unsigned max_threads, ThreadStarter start_thread)
+    : max_threads_(max_threads == 0 ? 1 : max_threads),
+      start_thread_(start_thread ? std::move(start_thread) : ThreadStarter(start_detached)) {}
 
 WorkerPool::~WorkerPool() {
   std::unique_lock lock(mutex_);
@@ -22,7 +32,17 @@ void WorkerPool::post(std::function<void()> task) {
     return;
   }
   ++threads_;
-  std::thread([this] { work(); }).detach();
+  try {
+    start_thread_([this] { work(); });
+  } catch (const std::exception& e) {
+    // The lock is still held: the task at the back is this one. Without its
+    // thread it would wait in the queue with nobody to run it, and
+    // wait_idle and the destructor would wait for it for ever.
+    --threads_;
+    queue_.pop_back();
+    done_cv_.notify_all();
+    throw std::runtime_error(std::string("could not start a thread for the command: ") + e.what());
+  }
 }
 
 void WorkerPool::wait_idle() {

@@ -207,5 +207,93 @@ TEST(AccountRemoval, RemovesZeroOpeningsLogsOnceAndFreesTheCode) {
   b.expect_sound();
 }
 
+// 401 (deposits paid, DR) with an opening of 1000 rupees in the year given,
+// balanced by the general fund.
+Step opening_401(int year, long long amount) {
+  return {"UPDATE opening_balance SET amount_paise = $2 WHERE year_id = $1 AND account_code IN (401, 505)",
+          {year, amount}};
+}
+
+// Closes a year into the next one, carrying 401 and 505 with `amount`.
+Step close_into(int year, const std::string& next, long long amount) {
+  const int start = std::stoi(next.substr(0, 4));
+  json carried = json::array({{{"code", 401}, {"amount", amount}}, {{"code", 505}, {"amount", amount}}});
+  return {"INSERT INTO year_close (year_id, next_label, next_start, next_end, openings_json, user_id, at) "
+          "VALUES ($1, $2, $3, $4, $5, 1, '2025-04-02T09:00:00')",
+          {year, next, std::to_string(start) + "-04-01", std::to_string(start + 1) + "-03-31", carried.dump()}};
+}
+
+const Step kReopen2{"INSERT INTO year_reopen (year_id, reason, user_id, at) VALUES (2, 'late charge', 1, "
+                    "'2025-05-01T11:00:00')"};
+
+// Each year's openings of 401 in debit-positive terms, which no change of
+// side may alter, and the rows as stored.
+const std::string kFigures401 =
+    "SELECT o.year_id, o.amount_paise, CASE a.normal_side WHEN 'DR' THEN o.amount_paise ELSE -o.amount_paise END "
+    "AS debit_positive FROM opening_balance o JOIN account a ON a.code = o.account_code "
+    "WHERE o.account_code = 401 ORDER BY o.year_id";
+
+TEST(AccountEntry, AChangeOfSideIsRefusedWhileAClosedYearHoldsAnOpening) {
+  // 2024-25 closed with 401 at 1000 rupees; 2025-26 open.
+  const std::vector<Step> setup = {opening_401(1, 100000), close_into(1, "2025-26", 100000)};
+  run_cases({
+      {"to creditors, saving the open year", setup, save({401, "Deposit", "creditors", "CR", 0, 2, -100000}),
+       "year is closed"},
+      {"to creditors, without a year", setup, save({401, "Deposit", "creditors", "CR", 0}), "year is closed"},
+      {"to debtors, the same side: allowed",
+       setup,
+       save({401, "Deposit", "debtors", "DR", 0, 2, 100000}),
+       "",
+       kFigures401,
+       json::parse(R"([{"year_id":1,"amount_paise":100000,"debit_positive":100000},
+                       {"year_id":2,"amount_paise":100000,"debit_positive":100000}])")},
+      // A zero opening in the closed year changes with no side: the row stays as it is.
+      {"to creditors, the closed year's opening zero",
+       {close_into(1, "2025-26", 100000)},
+       save({401, "Deposit", "creditors", "CR", 0, 2, -100000}),
+       "",
+       kFigures401,
+       json::parse(R"([{"year_id":1,"amount_paise":0,"debit_positive":0},
+                       {"year_id":2,"amount_paise":-100000,"debit_positive":100000}])")},
+  });
+}
+
+TEST(AccountEntry, AChangeOfSideKeepsTheOtherOpenYearsFigures) {
+  // 2024-25 closed with a zero opening; 2025-26 (reopened, 1000 rupees) and
+  // 2026-27 (500 rupees) open.
+  Books b;
+  for (const Step& s : {close_into(1, "2025-26", 100000), close_into(2, "2026-27", 50000), kReopen2}) {
+    b.exec(s.sql, s.values);
+  }
+  const json before = b.rows(kFigures401);
+  long long mark = b.last_audit_id();
+
+  // Saved with 2026-27, its opening typed as 500 rupees DR: -50000 on the new CR side.
+  Step moved = save({401, "Deposit", "creditors", "CR", 0, 3, -50000});
+  b.exec(moved.sql, moved.values);
+  json after = b.rows(kFigures401);
+  EXPECT_EQ(after, json::parse(R"([{"year_id":1,"amount_paise":0,"debit_positive":0},
+                                   {"year_id":2,"amount_paise":-100000,"debit_positive":100000},
+                                   {"year_id":3,"amount_paise":-50000,"debit_positive":50000}])"));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i]["debit_positive"], before[i]["debit_positive"]) << "year " << before[i]["year_id"];
+  }
+  // The other open year's opening once, the account, and the year saved once.
+  json entries = b.audit_since(mark);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0], json::parse(R"({"user_id":1,"action":"update","entity":"opening_balance","entity_id":"2:401",
+                                        "old_json":{"amount_paise":100000},"new_json":{"amount_paise":-100000}})"));
+  EXPECT_EQ(entries[1]["entity"], "account");
+  EXPECT_EQ(entries[1]["new_json"]["normal_side"], "CR");
+  EXPECT_EQ(entries[2], json::parse(R"({"user_id":1,"action":"update","entity":"opening_balance","entity_id":"3:401",
+                                        "old_json":{"amount_paise":50000},"new_json":{"amount_paise":-50000}})"));
+
+  // Without a year, and back to the DR side: every open year turns, the closed one stays.
+  Step back = save({401, "Deposit", "depositsPaid", "DR", 0});
+  b.exec(back.sql, back.values);
+  EXPECT_EQ(b.rows(kFigures401), before);
+  b.expect_sound();
+}
+
 }  // namespace
 }  // namespace nivakha::test

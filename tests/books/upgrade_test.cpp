@@ -23,6 +23,7 @@ const std::vector<std::string> kDescriptions = {
     "contacts",
     "writes outside the views",
     "audit log paging",
+    "a change of an account's side keeps every year's figures",
 };
 
 json ledger(Channel& ch, const std::string& file) {

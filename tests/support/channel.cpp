@@ -37,9 +37,11 @@ void Channel::NoWindow::save_pdf(const std::filesystem::path&, const std::vector
 }
 void Channel::NoWindow::restart() { throw CommandError("no window"); }
 
-Channel::Channel(db::DbState::Options options) : own_folder_(std::make_unique<TempFolder>()) {
+Channel::Channel(db::DbState::Options options, WorkerPool::ThreadStarter start_thread)
+    : own_folder_(std::make_unique<TempFolder>()) {
   data_folder_ = own_folder_->path() / "in.orvalis.vahro";
-  dispatcher_ = std::make_unique<Dispatcher>(DataFolder(data_folder_), events_, window_, options);
+  dispatcher_ =
+      std::make_unique<Dispatcher>(DataFolder(data_folder_), events_, window_, options, std::move(start_thread));
 }
 
 Channel::Channel(std::filesystem::path data_folder, db::DbState::Options options)

@@ -46,8 +46,9 @@ class RecordingEvents : public EventSink {
 
 class Channel {
  public:
-  // A new, empty data folder of its own (not yet created on disk).
-  explicit Channel(db::DbState::Options options = {});
+  // A new, empty data folder of its own (not yet created on disk);
+  // start_thread as the Dispatcher takes it.
+  explicit Channel(db::DbState::Options options = {}, WorkerPool::ThreadStarter start_thread = {});
   // An existing data folder.
   Channel(std::filesystem::path data_folder, db::DbState::Options options);
 

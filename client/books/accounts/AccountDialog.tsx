@@ -152,7 +152,7 @@ export function AccountDialog({
             year={year}
             disabled={false}
             onCode={(code) => changed(withCode(form, code))}
-            onGroup={(group) => changed(withGroup(form, group))}
+            onGroup={(group) => changed(withGroup(form, group, account !== null && storedOpening !== 0))}
             onChange={(change) => changed({ ...form, ...change })}
             line={shownLine}
             onLine={(line) => {

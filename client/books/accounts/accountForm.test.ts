@@ -111,7 +111,9 @@ describe('checking a save', () => {
       yearId: null,
       openingPaise: 0,
     });
-    // A debtor who is owed ₹200 (a CR opening): choosing Creditors keeps CR, now its normal side.
+    // A debtor who is owed ₹200 (a CR opening) in a closed year. The opening is compared as it reads,
+    // debit-positive: a new group of the other side with the same ₹200 CR is no change of the opening
+    // (whether the side may change is the books' question), while ₹200 DR is one, whatever the group.
     const closed = ctx({
       year: { id: 1, closed: true },
       existing: account(430, 'debtors'),
@@ -119,7 +121,22 @@ describe('checking a save', () => {
     });
     const stored = accountFormOf(account(430, 'debtors'), -20_000);
     expect(checkAccount(stored, closed).save).toMatchObject({ yearId: null, openingPaise: 0 });
-    expect(checkAccount(withGroup(stored, 'creditors'), closed).errors).toEqual({ opening: 'yearClosed' });
+    expect(checkAccount(withGroup(stored, 'creditors', true), closed).errors).toEqual({});
+    expect(checkAccount({ ...withGroup(stored, 'creditors', true), side: 'DR' }, closed).errors).toEqual({
+      opening: 'yearClosed',
+    });
+    expect(checkAccount({ ...stored, side: 'DR' }, closed).errors).toEqual({ opening: 'yearClosed' });
+  });
+
+  it('keeps the side of an existing opening when the group changes; a new account takes the group’s', () => {
+    const deposit = accountFormOf(account(401, 'depositsPaid'), 100_000);
+    expect(withGroup(deposit, 'creditors', true)).toMatchObject({ group: 'creditors', side: 'DR' });
+    // Saved in the open year: ₹1,000 DR on a CR account is stored as minus.
+    expect(
+      checkAccount(withGroup(deposit, 'creditors', true), ctx({ existing: account(401, 'depositsPaid') }))
+        .save,
+    ).toMatchObject({ yearId: 1, openingPaise: -100_000 });
+    expect(withGroup(typed('401'), 'creditors')).toMatchObject({ side: 'CR' });
   });
 
   it('fills the hidden Gujarati texts from the English ones they still copy', () => {

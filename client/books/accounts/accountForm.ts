@@ -73,9 +73,13 @@ export function withCode(form: AccountForm, code: string): AccountForm {
   return group ? { ...next, group, side: normalSideOf(group) } : next;
 }
 
-/** A group chosen in the list: the opening's side follows it, and the code fills it in no longer. */
-export function withGroup(form: AccountForm, group: AccountGroup | ''): AccountForm {
-  return { ...form, group, side: group ? normalSideOf(group) : form.side, groupChosen: true };
+/**
+ * A group chosen in the list: the code fills it in no longer, and the opening's side follows the group,
+ * unless `keepSide`: an existing account with an opening keeps the side its balance is on, since a new
+ * group changes where the account is listed, never its figures.
+ */
+export function withGroup(form: AccountForm, group: AccountGroup | '', keepSide = false): AccountForm {
+  return { ...form, group, side: group && !keepSide ? normalSideOf(group) : form.side, groupChosen: true };
 }
 
 /** The groups the type list offers: all but cash, which shows only while the form's group is cash. */
@@ -164,7 +168,13 @@ export function checkAccount(
     else debitPositive = form.side === 'DR' ? paise : -paise;
   }
   const openingPaise = group === null ? 0 : toNormalSide(debitPositive, normalSideOf(group));
-  if (ctx.year?.closed && group !== null && !errors.opening && openingPaise !== ctx.storedOpening) {
+  // Compared debit-positive: in normal-side terms a new group of the other side would pass an opening
+  // that changed sides, and fail one that did not.
+  const storedDebitPositive = toDebitPositive(
+    ctx.storedOpening,
+    ctx.existing?.normalSide ?? (group === null ? 'DR' : normalSideOf(group)),
+  );
+  if (ctx.year?.closed && group !== null && !errors.opening && debitPositive !== storedDebitPositive) {
     errors.opening = 'yearClosed';
   }
 

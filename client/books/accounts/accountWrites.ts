@@ -7,6 +7,7 @@ import { booksConnection } from '../../data/connections';
 import {
   accountUsage,
   accountYearFigures,
+  closedYearsWithOpening,
   removeAccount,
   saveAccount,
   setAccountActive,
@@ -73,6 +74,11 @@ export async function deleteFacts(account: Account): Promise<DeleteFacts> {
     accountYearFigures(books, account),
   ]);
   return { usage, closing: closingThatCounts(figures) };
+}
+
+/** The closed years holding a non-zero opening for the account, read for it alone. */
+export async function closedYearsHoldingOpening(code: number): Promise<string[]> {
+  return closedYearsWithOpening(await booksConnection(), code);
 }
 
 export async function writeActive(code: number, active: boolean): Promise<void> {

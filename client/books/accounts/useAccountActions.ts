@@ -6,7 +6,7 @@ import { useState } from 'react';
 import { formatAmount, formatBalance } from '../../domain/money';
 import { failureText } from '../../data/connection';
 import type { ScheduleLine } from '../../data/scheduleLines';
-import type { Account } from '../../data/types';
+import { type Account, normalSideOf } from '../../data/types';
 import { useApp } from '../../state/app';
 import type { WriteRunner } from '../../state/writeRunner';
 import type { HeldBooks } from '../../state/yearBooksStore';
@@ -15,6 +15,7 @@ import { writeLine } from '../scheduleLines/lineWrites';
 import { deactivateFirstCheck, type DeleteVerdict, deleteVerdict } from './accountChecks';
 import type { AccountSave } from './accountForm';
 import {
+  closedYearsHoldingOpening,
   closingAcrossYears,
   deleteAccount,
   deleteFacts,
@@ -65,23 +66,36 @@ export function useAccountActions({
     const merged = withSavedAccount(save, account);
     const before = held ? trialBalanceDifference(held.books) : 0;
     const after = held ? trialBalanceDifference(merged(held.books)) : 0;
+    const sideChanges = account !== null && normalSideOf(save.account.group) !== account.normalSide;
     // The account first; a line that then fails to be written leaves the account saved and says so.
     const outcome = await runner.run(
-      async () => {
+      async (): Promise<{ closedYears: string[] } | { lineFailure: string | null }> => {
+        // A new side keeps every year's figures, which a closed year's opening cannot do.
+        if (sideChanges) {
+          const closedYears = await closedYearsHoldingOpening(save.account.code);
+          if (closedYears.length > 0) return { closedYears };
+        }
         await writeAccount(save);
-        if (line === null) return null;
+        if (line === null) return { lineFailure: null };
         try {
           await writeLine(save.account, line);
-          return null;
+          return { lineFailure: null };
         } catch (e) {
-          return failureText(e);
+          return { lineFailure: failureText(e) };
         }
       },
-      { show: 'inline', merge: () => merged },
+      {
+        show: 'inline',
+        merge: (written) => ('closedYears' in written ? null : merged),
+        reload: (written) => !('closedYears' in written),
+      },
     );
     if (!outcome?.ok) return;
+    if ('closedYears' in outcome.value)
+      return setNotice(tx('errSideClosedYears', { years: outcome.value.closedYears.join(', ') }));
     const params = { code: save.account.code, name: accountName(save.account, lang) };
-    if (outcome.value !== null) toast(tx('schLineNotSaved', { ...params, error: outcome.value }));
+    if (outcome.value.lineFailure !== null)
+      toast(tx('schLineNotSaved', { ...params, error: outcome.value.lineFailure }));
     else {
       toast(
         after !== before && after !== 0

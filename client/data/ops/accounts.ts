@@ -100,6 +100,19 @@ export async function accountUsage(books: Connection, code: number): Promise<Acc
   };
 }
 
+/**
+ * The labels of the closed years that hold a non-zero opening for the account, by start date: the years
+ * whose figures a change of the account's side would change, which the books refuse.
+ */
+export async function closedYearsWithOpening(books: Connection, code: number): Promise<string[]> {
+  const rows = await books.select<{ label: string }>(
+    'SELECT fy.label FROM opening_balance ob JOIN financial_year fy ON fy.id = ob.year_id ' +
+      "WHERE ob.account_code = $1 AND ob.amount_paise <> 0 AND fy.status = 'closed' ORDER BY fy.start_date",
+    [code],
+  );
+  return rows.map((r) => r.label);
+}
+
 /** One account's figures in one year. */
 export interface YearFigure {
   yearId: number;

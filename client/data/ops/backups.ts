@@ -3,14 +3,14 @@
 // backup under way that keeps its date honest), and reading the summary of a staged backup.
 // Naming and pruning are in backupNames.ts; the decisions of a backup are the state's.
 
-import { fileNameOf, folderOf, isBackupKey } from '../backupNames';
+import { isBackupKey } from '../backupNames';
 import { type Connection, openConnection } from '../connection';
 import { invoke } from '../host';
 import { deleteSetting, readSetting, writeSetting } from '../session';
 
 export const STAGED_FILE = 'staged';
 /** The newest books schema this program knows; a staged backup above it comes from a newer program. */
-export const NEWEST_BOOKS_VERSION = 16;
+export const NEWEST_BOOKS_VERSION = 17;
 
 export interface BackupListing {
   path: string;
@@ -74,7 +74,8 @@ export const trustKeyOfFile = (file: string) => `backup.trustKey.${file}`;
 /**
  * Present while a backup is being written: `backup.lastAt` as it was before and the path of the
  * copy. The backup's own date is in `backup.lastAt` before the copy is made (the copy carries it);
- * this note lets the next opening put the old date back when the copy never became whole.
+ * this note lets the next opening put the old date back when the backup never counted: its copy
+ * was not made whole, or its entry never reached the log.
  */
 export const BACKUP_UNDER_WAY_KEY = 'backup.underWay';
 
@@ -108,15 +109,17 @@ export async function undoBackup(books: Connection, previous: string | null): Pr
   await finishBackup(books);
 }
 
-/** Whether a whole backup lies at `path`: the host lists only files that begin as databases do. */
-export async function backupExists(path: string): Promise<boolean> {
-  try {
-    const name = fileNameOf(path);
-    return (await listBackups(folderOf(path))).some((b) => b.name === name);
-  } catch {
-    // The folder is gone (a stick taken out): no backup can be shown to be there.
-    return false;
-  }
+/**
+ * Whether the books' log holds the `backup` entry of the copy at `path`. The entry is written only
+ * once the copy is whole, so a backup counts exactly when it is there.
+ */
+export async function backupRecorded(books: Connection, path: string): Promise<boolean> {
+  const rows = await books.select(
+    "SELECT 1 AS one FROM audit_log WHERE entity = 'database' AND action = 'backup' " +
+      "AND json_extract(new_json, '$.path') = $1 LIMIT 1",
+    [path],
+  );
+  return rows.length > 0;
 }
 
 function readNote(value: string): BackupUnderWay | null {
@@ -132,8 +135,8 @@ function readNote(value: string): BackupUnderWay | null {
 }
 
 /**
- * `backup.lastAt` as it truly stands: when a backup was under way and no whole copy lies at its
- * path, the date from before it. An unreadable note names no backup at all.
+ * `backup.lastAt` as it truly stands: when a backup was under way and no entry in the log names its
+ * copy, the date from before it. An unreadable note names no backup at all.
  */
 export async function honestLastBackupAt(books: Connection): Promise<string | null> {
   const [lastAt, noted] = await Promise.all([
@@ -143,12 +146,12 @@ export async function honestLastBackupAt(books: Connection): Promise<string | nu
   if (noted === null) return lastAt;
   const note = readNote(noted);
   if (note === null) return null;
-  return (await backupExists(note.path)) ? lastAt : note.previous;
+  return (await backupRecorded(books, note.path)) ? lastAt : note.previous;
 }
 
 /**
- * Ends what a backup interrupted by a crash left in the books: the date stays when the copy
- * became whole, else the date from before comes back; the note goes either way.
+ * Ends what a backup interrupted by a crash left in the books: the date stays when the backup's
+ * entry is in the log, else the date from before comes back; the note goes either way.
  */
 export async function settleBackupUnderWay(books: Connection): Promise<void> {
   const noted = await readSetting(books, BACKUP_UNDER_WAY_KEY);

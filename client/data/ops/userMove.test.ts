@@ -6,6 +6,7 @@ import { booksConnection, systemConnection } from '../connections';
 import { startTestHost } from '../testHost';
 import { listBackups } from './backups';
 import { moveUsersFromBooks, settleUsersAndFiles } from './userMove';
+import { setupUnfinished } from './users';
 
 const host = startTestHost();
 afterAll(() => host.stop());
@@ -68,6 +69,8 @@ it('brings the users, the PC settings and their history over once, after a safet
   expect(await moveUsersFromBooks(system, books, { file: 'vahro.db', at: '2025-06-01T09:31:00' })).toBe(
     false,
   );
+  // The users came with the books, not from a first run here: no sign-in treats them as first run unfinished.
+  expect(await setupUnfinished(system)).toBe(false);
 
   await settleUsersAndFiles(system, books, { file: 'vahro.db', at: '2025-06-01T09:31:00' });
   expect(

@@ -141,6 +141,19 @@ export async function setupRowWritten(system: Connection, userId: number): Promi
   return rows.length > 0;
 }
 
+/**
+ * Whether first run stopped after its admin was made: the system file has users but no `setup` entry. Users
+ * brought over from an older books file (the `split` entry of the move) never had one here.
+ */
+export async function setupUnfinished(system: Connection): Promise<boolean> {
+  const [row] = await system.select<{ unfinished: number }>(
+    'SELECT EXISTS (SELECT 1 FROM user) ' +
+      "AND NOT EXISTS (SELECT 1 FROM audit_log WHERE entity = 'user' AND action = 'setup') " +
+      "AND NOT EXISTS (SELECT 1 FROM audit_log WHERE entity = 'database' AND action = 'split') AS unfinished",
+  );
+  return row?.unfinished === 1;
+}
+
 /** The latest 50 events of an entity (of one key of it, when given), newest first. */
 export async function recentEvents(
   system: Connection,

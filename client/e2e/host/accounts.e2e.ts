@@ -276,6 +276,73 @@ describe('a manager', () => {
     expect(await select(page, 'SELECT count(*) AS n FROM account WHERE code = 575')).toEqual([{ n: 0 }]);
   });
 
+  it('changes the type of an account with an opening without changing any year’s figures', async () => {
+    const { page } = await openChart('mira');
+    // 2025-26 closed into 2026-27: Ramesh still owes ₹200, the ₹50 of cash came in.
+    await execute(
+      page,
+      'INSERT INTO year_close (year_id, next_label, next_start, next_end, openings_json, user_id, at) ' +
+        "VALUES (1, '2026-27', '2026-04-01', '2027-03-31', " +
+        '\'[{"code":430,"amount":20000},{"code":505,"amount":25000},{"code":1999,"amount":5000}]\', ' +
+        "NULL, '2026-04-02T09:00:00')",
+    );
+    await callApp(page, 'reload');
+    await expect.poll(async () => (await appState(page)).year?.label).toBe('2026-27');
+    const openings = () =>
+      select(
+        page,
+        'SELECT o.year_id, o.amount_paise, a.acc_group, a.normal_side FROM opening_balance o ' +
+          'JOIN account a ON a.code = o.account_code WHERE o.account_code = 430 ORDER BY o.year_id',
+      );
+    const before = await openings();
+    const sideChangeRefused =
+      'This type keeps its balance on the other side, and the closed years 2025-26 hold an opening balance on this account. Reopen those years first – or open a new account of this type and move the balance to it with a transfer voucher.';
+    /** Opens 430, chooses Creditors (a CR group) and saves anyway. */
+    const toCreditors = async () => {
+      await row(page, 430).click();
+      const form = dialog(page, 'Edit account – 430');
+      await form.waitFor();
+      await form.getByLabel('Type', { exact: true }).selectOption('creditors');
+      // The balance stays on the side it is: what Ramesh owes is still owed.
+      expect(await form.getByLabel('Side').inputValue()).toBe('DR');
+      await form.getByRole('button', { name: 'Save', exact: true }).click();
+      // 430 is usually a debtor's code: the question first.
+      await dialog(page, 'Is this type right?').getByRole('button', { name: 'Save anyway' }).click();
+      return form;
+    };
+
+    // The closed year holds Ramesh's ₹200: refused, from the open year and from the closed one.
+    for (const yearId of [2, 1]) {
+      await callApp(page, 'selectYear', yearId);
+      await expect.poll(async () => (await appState(page)).year?.id).toBe(yearId);
+      const form = await toCreditors();
+      await expect.poll(() => form.getByRole('alert').innerText()).toBe(sideChangeRefused);
+      await expectAccessible(page, 'the account dialog refusing a new side');
+      await form.getByRole('button', { name: 'Cancel' }).click();
+      await form.waitFor({ state: 'detached' });
+      expect(await openings()).toEqual(before);
+    }
+
+    // Once 2025-26 is reopened the type changes, and each year's opening turns with the side.
+    await execute(
+      page,
+      "INSERT INTO year_reopen (year_id, reason, user_id, at) VALUES (1, 'regroup', NULL, '2026-04-03T09:00:00')",
+    );
+    await callApp(page, 'reload');
+    await callApp(page, 'selectYear', 2);
+    await expect.poll(async () => (await appState(page)).year?.id).toBe(2);
+    const form = await toCreditors();
+    await form.waitFor({ state: 'detached' });
+    expect(await toast(page).innerText()).toBe('Account saved: 430 Ramesh Patel');
+    expect(await openings()).toEqual([
+      { year_id: 1, amount_paise: -20_000, acc_group: 'creditors', normal_side: 'CR' },
+      { year_id: 2, amount_paise: -20_000, acc_group: 'creditors', normal_side: 'CR' },
+    ]);
+    await expect
+      .poll(() => cells(page, 430))
+      .toEqual(['430', 'Ramesh Patel', 'Creditors', 'CR', '₹200 DR', '₹200 DR', 'Edit']);
+  });
+
   it('keeps the dialog open with the host’s text when the database refuses the write', async () => {
     const { page } = await openChart('mira');
     const form = await newAccount(page, '620', 'Hall fund');

@@ -1,7 +1,7 @@
 // First run that fails half-way, in Chromium against a real nivakha-host: each write of Finish is made to
 // fail in turn (by a trigger in the data file, not by a hook in the client), and Finish then completes what
-// is missing. After a restart nothing resumes: books left without their chart get it, an admin already made
-// signs in.
+// is missing. After a restart the wizard does not resume: books left without their chart get it, and an
+// admin already made signs in, which finishes first run: its `setup` entry, then the recovery code.
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { chromiumPerFile } from '../browser';
@@ -159,7 +159,7 @@ describe('a first run that fails half-way', () => {
     await visible(page.getByRole('button', { name: 'Organisations' }));
   });
 
-  it('resumes nothing after a restart: the books get their chart in the year made, the admin signs in', async () => {
+  it('after a restart, gives the books their chart in the year made; the admin’s sign-in finishes first run', async () => {
     const pc = await startPc(cleanups);
     let page = await openClient(pc);
     await toAdminStep(page, '2024-25');
@@ -192,21 +192,49 @@ describe('a first run that fails half-way', () => {
       ],
     ]);
 
-    // The admin was made: the next start signs in, and the organisation opens.
+    // The admin was made: the next start signs in, which writes the missing entry and shows the recovery
+    // code that first run never made before the home.
+    expect(
+      await select(page, 'system', "SELECT count(*) AS n FROM setting WHERE key = 'recovery.hash'"),
+    ).toEqual([{ n: 0 }]);
     page = await openClient(pc, new Date(march15.getTime() + 120_000));
     await hasCount(page.getByRole('heading', { name: 'The first Admin' }), 0);
     const pin = page.getByLabel('PIN', { exact: true });
     await pin.fill('0427');
     await pin.press('Enter');
+    await page.getByRole('heading', { name: 'Recovery code' }).waitFor({ timeout: 20_000 });
+    expect(
+      await select(
+        page,
+        'system',
+        "SELECT a.action, u.login FROM audit_log a LEFT JOIN user u ON u.id = a.user_id WHERE a.entity IN ('user', 'recovery') AND a.action IN ('login', 'setup', 'recovery_created') ORDER BY a.id",
+      ),
+    ).toEqual([
+      { action: 'login', login: 'asha' },
+      { action: 'recovery_created', login: 'asha' },
+      { action: 'setup', login: 'asha' },
+    ]);
+    await page.getByLabel('I have written down or printed this code.').check();
+    await page.getByRole('button', { name: 'Continue' }).click();
     await page.getByRole('button', { name: 'Organisations' }).click();
     await page
       .getByRole('row', { name: /Village Water Trust/ })
       .getByRole('button', { name: 'Open Village Water Trust' })
       .click();
     await poll(() => page.locator('.header').textContent()).toContain('Village Water Trust');
+
+    // Finished once: the next sign-in goes straight on.
+    page = await openClient(pc, new Date(march15.getTime() + 180_000));
+    await page.getByLabel('PIN', { exact: true }).fill('0427');
+    await page.getByLabel('PIN', { exact: true }).press('Enter');
+    await visible(page.getByRole('button', { name: 'Organisations' }));
     expect(
-      await select(page, 'system', "SELECT count(*) AS n FROM audit_log WHERE action = 'setup'"),
-    ).toEqual([{ n: 0 }]);
+      await select(
+        page,
+        'system',
+        "SELECT count(*) AS n FROM audit_log WHERE action IN ('setup', 'recovery_created')",
+      ),
+    ).toEqual([{ n: 2 }]);
   });
 });
 

@@ -59,6 +59,29 @@ describe('the Users tab', () => {
     await hasValue(page.getByLabel('Role of Mira Shah here'), 'manager');
     await expectAccessible(page, 'the Users tab');
 
+    // Asha is admin of the Seva Trust as well, and Dev works there: whoever sets their PIN can sign in as
+    // them and open it, so Kiran sets neither. Nor does he make the PC's recovery code, which sets the PIN
+    // of any admin of the PC.
+    for (const name of ['Asha Patel', 'Dev Joshi']) {
+      await (await manage(page, name)).getByRole('button', { name: 'Reset PIN' }).click();
+      const reset = page.getByRole('dialog', { name: `Reset PIN – ${name}` });
+      await reset.getByLabel('Temporary PIN').fill('4321');
+      await reset.getByLabel('Temporary PIN').press('Enter');
+      await hasText(
+        reset.getByRole('alert'),
+        'This person also uses organisations where you are not Admin, so you cannot reset their PIN. An Admin of every organisation they use can.',
+      );
+      await reset.getByRole('button', { name: 'Cancel' }).click();
+    }
+    expect(await select(page, 'system', 'SELECT count(*) AS n FROM user WHERE must_change_pin = 1')).toEqual([
+      { n: 0 },
+    ]);
+    const recovery = page.getByRole('region', { name: 'Recovery code' });
+    await visible(
+      recovery.getByText('Only an Admin of every organisation on this PC can make a recovery code.'),
+    );
+    await hasCount(recovery.getByRole('button', { name: /recovery code/ }), 0);
+
     // Dev also works in the Seva Trust, where Kiran is not admin: not switched off, but the access here goes.
     const dev = await manage(page, 'Dev Joshi');
     await expectAccessible(page, 'the manage dialog of the tab');

@@ -31,6 +31,8 @@ export const access = {
   eUserNotHere: 'This person cannot open this organisation. Give access first.',
   eUserOtherOrgs:
     'This person also uses organisations where you are not Admin, so you cannot switch them off. Remove their access here instead.',
+  ePinOtherOrgs:
+    'This person also uses organisations where you are not Admin, so you cannot reset their PIN. An Admin of every organisation they use can.',
   eRestoreOtherOrg: 'This backup is of {backup}, not of {open}. Open that organisation first, then restore.',
   addOrgBtn: 'Add organisation',
   addOrgTitle: 'Add an organisation',
@@ -38,6 +40,8 @@ export const access = {
     'The new organisation gets its own books, with Cash in hand (1999) and the general fund (505) ready. You become its Admin; give others access on the Users page.',
   orgAdded: '{name} added. Open it from the list or with Switch organisation.',
   backupAllDone: '{n} organisations backed up to {folder}.',
+  backupNotRecorded:
+    'The backup of {org} could not be recorded in its books, so it does not count as done: {error}',
   cloudTitle: 'Cloud backup',
   cloudText:
     'Backups will also be kept safely online, so that the books survive even when this PC and the USB stick are lost.',

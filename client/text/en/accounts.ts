@@ -67,6 +67,8 @@ export const accounts = {
   errNameRequired: 'The name is required.',
   errAmountInvalid: 'The amount is not valid (at most 2 decimals).',
   errYearClosed: 'The year is closed – openings cannot change.',
+  errSideClosedYears:
+    'This type keeps its balance on the other side, and the closed years {years} hold an opening balance on this account. Reopen those years first – or open a new account of this type and move the balance to it with a transfer voucher.',
   errSystemAccount: 'This account is needed by the books and cannot be deactivated.',
   errHasBalance: 'Balance {amount} – transfer it to another account first, then deactivate.',
   accTypeFilter: 'Type',

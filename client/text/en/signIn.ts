@@ -28,6 +28,7 @@ export const signIn = {
   recoveryHave: 'A recovery code exists. Making a new one stops the old one at once.',
   recoveryMissing:
     'There is no recovery code. If every Admin forgets the PIN, nobody can get back in. Make one now.',
+  recoveryAdminsOnly: 'Only an Admin of every organisation on this PC can make a recovery code.',
   recoveryCreate: 'Make a recovery code',
   recoveryReplace: 'Make a new recovery code',
   recoveryReplaceTitle: 'Make a new recovery code?',

@@ -66,6 +66,8 @@ export const accounts: Record<keyof typeof english, string> = {
   errNameRequired: 'નામ જરૂરી છે.',
   errAmountInvalid: 'રકમ સાચી નથી (વધુમાં વધુ 2 દશાંશ).',
   errYearClosed: 'વર્ષ બંધ છે – ઉઘડતી સિલક બદલી શકાતી નથી.',
+  errSideClosedYears:
+    'આ પ્રકારમાં સિલક બીજી બાજુએ રહે છે, અને બંધ વર્ષો {years}માં આ ખાતાની ઉઘડતી સિલક છે. પહેલાં તે વર્ષો ફરી ખોલો – અથવા આ પ્રકારનું નવું ખાતું ખોલી ટ્રાન્સફર વાઉચરથી સિલક તેમાં લઈ જાઓ.',
   errSystemAccount: 'આ ખાતું ચોપડા માટે જરૂરી છે અને નિષ્ક્રિય કરી શકાતું નથી.',
   errHasBalance: 'સિલક {amount} – પહેલાં તે બીજા ખાતામાં ટ્રાન્સફર કરો, પછી નિષ્ક્રિય કરો.',
   accTypeFilter: 'પ્રકાર',

@@ -28,6 +28,7 @@ export const signIn: Record<keyof typeof english, string> = {
   recoveryContinue: 'આગળ વધો',
   recoveryHave: 'રિકવરી કોડ છે. નવો બનાવવાથી જૂનો તરત બંધ થઈ જાય છે.',
   recoveryMissing: 'કોઈ રિકવરી કોડ નથી. જો બધા એડમિન પિન ભૂલી જાય, તો કોઈ ફરી પ્રવેશી શકશે નહીં. અત્યારે જ બનાવો.',
+  recoveryAdminsOnly: 'આ પીસીની દરેક સંસ્થામાં એડમિન હોય એવી વ્યક્તિ જ રિકવરી કોડ બનાવી શકે છે.',
   recoveryCreate: 'રિકવરી કોડ બનાવો',
   recoveryReplace: 'નવો રિકવરી કોડ બનાવો',
   recoveryReplaceTitle: 'નવો રિકવરી કોડ બનાવવો છે?',
